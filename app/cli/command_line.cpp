@@ -1,0 +1,177 @@
+#include "app/cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+#include "app/cli/file_scoring.h"
+#include "app/cli/score_json.h"
+#include "app/cli/text_message_boxes.h"
+#include "app/core/error.h"
+#include "examinee/codepage.h"
+#include "examinee/examinee_file.h"
+
+namespace zorv::cli {
+namespace {
+
+struct ScoreOptions {
+    std::string file;
+    std::string jsonPath;
+};
+
+// Writes `text` to `path`.  A regular file is replaced whole (a temporary
+// file beside it, renamed over it), so a failed write leaves the old file as
+// it was; anything else (a device, a pipe) is written in place.
+bool WriteOutputFile(const std::string& path, const std::string& text, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    const bool replace = !fs::exists(status) || fs::is_regular_file(status);
+    if (fs::is_directory(status)) {
+        error = "it is a folder";
+        return false;
+    }
+    const std::string target = replace ? path + ".zorv-tmp" : path;
+    {
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = std::strerror(errno);
+            return false;
+        }
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            error = std::strerror(errno);
+            out.close();
+            if (replace) {
+                fs::remove(target, ec);
+            }
+            return false;
+        }
+    }
+    if (replace) {
+        fs::rename(target, path, ec);
+        if (ec) {
+            error = ec.message();
+            fs::remove(target, ec);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string FormatScore(double score) {
+    if (score == MissingScore) {
+        return "-";
+    }
+    std::ostringstream text;
+    text << score;
+    return text.str();
+}
+
+// One line per accepted examinee and a closing count, for reading in a terminal.
+void WriteSummary(const FileResults& results, std::ostream& out) {
+    std::size_t accepted = 0;
+    for (const auto& record : results.records) {
+        if (!record.accepted) {
+            continue;
+        }
+        ++accepted;
+        out << Windows1252ToUtf8(record.uniqueId) << '\t'
+            << Windows1252ToUtf8(record.sheet.fullname()) << "\tform " << record.testForm
+            << "\traw";
+        for (const double score : record.rawScores) {
+            out << ' ' << FormatScore(score);
+        }
+        out << '\n';
+    }
+    out << results.records.size() << " records: " << accepted << " accepted, "
+        << results.records.size() - accepted << " rejected, " << results.duplicates.size()
+        << " repeated IDs\n";
+}
+
+int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> lines;
+    try {
+        ReadExamineeFile(options.file, lines);
+    } catch (const ZorvError& e) {
+        err << "zorv score: " << e.description() << '\n';
+        return kExitUnreadableInput;
+    }
+
+    TextMessageBoxes messages(err);
+    const auto results = ScoreFileRecords(lines, messages);
+
+    if (options.jsonPath.empty()) {
+        WriteSummary(results, out);
+        out.flush();
+        return out ? kExitOk : kExitUsage;
+    }
+    const auto json = ScoreResultsJson(options.file, results);
+    if (options.jsonPath == "-") {
+        out << json;
+        out.flush();
+        if (!out) {
+            err << "zorv score: the results cannot be written to standard output.\n";
+            return kExitUsage;
+        }
+        return kExitOk;
+    }
+    std::string error;
+    if (!WriteOutputFile(options.jsonPath, json, error)) {
+        err << "zorv score: the results cannot be written to '" << options.jsonPath
+            << "': " << error << ".\n";
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+bool IsCommandLineInvocation(int argc, const char* const* argv) {
+    if (argc < 2) {
+        return false;
+    }
+    const std::string_view first = argv[1];
+    return first == "score" || first == "--help" || first == "-h";
+}
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{
+        "Vocarra Aptivane Scoring Program (ZORV) 4.2.\n"
+        "Without a subcommand, zorv starts the desktop program.",
+        "zorv"};
+    app.require_subcommand(1);
+
+    ScoreOptions options;
+    auto* score = app.add_subcommand(
+        "score",
+        "Reads an examinee information file, validates every record, reports repeated IDs "
+        "and scores every accepted examinee. Messages go to standard error. Exit status: 0 "
+        "when the file was read, 1 for wrong usage or an output that cannot be written, 2 "
+        "when the file cannot be read.");
+    score->add_option("FILE", options.file, "The examinee information file (*.dat)")->required();
+    score
+        ->add_option("--json", options.jsonPath,
+                     "Write the results as JSON (UTF-8) to PATH; '-' writes them to "
+                     "standard output")
+        ->type_name("PATH");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        err << "zorv: " << e.what() << "\nRun 'zorv score --help' for the options.\n";
+        return kExitUsage;
+    }
+    return RunScore(options, out, err);
+}
+
+}  // namespace zorv::cli

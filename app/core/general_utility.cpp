@@ -1,0 +1,27 @@
+#include "app/core/general_utility.h"
+
+#include <algorithm>
+
+namespace zorv {
+
+bool IsAllDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view Mid(std::string_view text, std::size_t start, std::size_t length) {
+    if (start == 0 || start > text.size()) {
+        return {};
+    }
+    return text.substr(start - 1, length);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace zorv

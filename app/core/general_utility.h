@@ -1,0 +1,21 @@
+// Small text routines shared by the whole program.  Texts are byte strings;
+// positions are 1-based, as the record layouts count their columns.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zorv {
+
+// True when every character is "0" to "9"; true for the empty text.
+bool IsAllDigits(std::string_view text);
+
+// The part of `text` from 1-based position `start` with at most `length`
+// characters; whatever lies beyond the end of `text` is simply missing.
+std::string_view Mid(std::string_view text, std::size_t start, std::size_t length);
+
+// `text` without leading and trailing blanks (the space character only).
+std::string_view TrimBlanks(std::string_view text);
+
+}  // namespace zorv

@@ -1,0 +1,79 @@
+// Reading, validating and scoring an examinee file of 100,000 records, made by
+// the generator in tools/.  Goal: at least 500,000 records a second on one core.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/cli/file_scoring.h"
+#include "examinee/examinee_file.h"
+#include "examinee/loading.h"
+#include "scoring/raw_scoring.h"
+#include "tools/examinee_generator.h"
+
+namespace {
+
+class SilentMessageBoxes : public zorv::MessageBoxes {
+  public:
+    zorv::MessageAnswer Show(const zorv::Message&) override { return zorv::MessageAnswer::Ok; }
+};
+
+const std::string& ExamineeFile() {
+    static const std::string path = [] {
+        const auto file = std::filesystem::temp_directory_path() / "zorv-bench-100000.dat";
+        std::ofstream out(file, std::ios::binary);
+        out << zorv::tools::JoinLines(zorv::tools::GenerateValidRecords(100000, 42));
+        return file.string();
+    }();
+    return path;
+}
+
+// The loading passes and raw scoring of every accepted record.
+void ReadValidateScore(benchmark::State& state) {
+    const auto& path = ExamineeFile();
+    SilentMessageBoxes messages;
+    std::size_t records = 0;
+    for (auto _ : state) {
+        std::vector<std::string> lines;
+        zorv::ReadExamineeFile(path, lines);
+        const auto pass = zorv::ValidateRecords(lines, messages);
+        const auto collection = zorv::BuildExamineeCollection(lines, pass.accepted);
+        zorv::RawScores raw{};
+        zorv::UncorrectedScores uncorrected{};
+        zorv::PartOmittedFlags omitted{};
+        std::string form;
+        double total = 0;
+        for (const auto& entry : collection.entries()) {
+            zorv::ScoreExaminee(entry.sheet.value(), form, raw, uncorrected, omitted);
+            total += raw[0];
+        }
+        benchmark::DoNotOptimize(total);
+        records += lines.size();
+    }
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ReadValidateScore)->Unit(benchmark::kMillisecond);
+
+// What `zorv score` does before it writes its output: the same passes plus the
+// duplicate count and the per-record results.
+void ScoreFileRecords(benchmark::State& state) {
+    const auto& path = ExamineeFile();
+    SilentMessageBoxes messages;
+    std::size_t records = 0;
+    for (auto _ : state) {
+        std::vector<std::string> lines;
+        zorv::ReadExamineeFile(path, lines);
+        const auto results = zorv::cli::ScoreFileRecords(lines, messages);
+        benchmark::DoNotOptimize(results.records.data());
+        records += lines.size();
+    }
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ScoreFileRecords)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,77 @@
+// Turning the record lines of an examinee file into the examinees that can be
+// scored: the validation pass, the report of repeated IDs, and the collection
+// keyed by UniqueID.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/core/message_box.h"
+#include "examinee/scan_sheet.h"
+
+namespace zorv {
+
+struct ValidationPass {
+    // Indexes into the record lines of the records that passed, in file order.
+    std::vector<std::size_t> accepted;
+    // The user chose Cancel in a validation message: nothing is loaded.
+    bool cancelled = false;
+};
+
+// Validates every line in file order, showing a message for each record that
+// fails (OK ignores it, Cancel stops the pass at once).
+ValidationPass ValidateRecords(const std::vector<std::string>& lines, MessageBoxes& messages);
+
+struct DuplicateId {
+    std::string id;
+    std::size_t count = 0;
+};
+
+// The IDs that occur more than once, in the order of their first occurrence,
+// with the number of times each occurs.  IDs are compared exactly.
+std::vector<DuplicateId> CountDuplicateIds(const std::vector<std::string>& ids);
+
+// The text (UTF-8) of the message that reports a repeated ID.
+std::string DuplicateIdMessage(const DuplicateId& duplicate);
+
+// Shows one message (OK only, no icon, no title) for each repeated ID.
+void ReportDuplicateIds(const std::vector<DuplicateId>& duplicates, MessageBoxes& messages);
+
+// The key of an accepted examinee: its ID, "-" and its running number among
+// the accepted records of the file (counted from 1).
+std::string UniqueID(const std::string& id, std::size_t runningNumber);
+
+// The accepted examinees of the file last opened, in file order, keyed by UniqueID.
+class ExamineeCollection {
+  public:
+    struct Entry {
+        std::string uniqueId;
+        CFCScanSheet sheet;
+        std::size_t line = 0;  // index of the record among the file's lines
+    };
+
+    // Adds an examinee at the end.  Keys are unique by construction.
+    void Add(std::string uniqueId, CFCScanSheet sheet, std::size_t line);
+    void Reserve(std::size_t count);
+    // The examinee stored under `uniqueId`, or nullptr.
+    const CFCScanSheet* Find(const std::string& uniqueId) const;
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+
+  private:
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
+// The second pass: one examinee for each accepted line, numbered in file order.
+ExamineeCollection BuildExamineeCollection(const std::vector<std::string>& lines,
+                                           const std::vector<std::size_t>& accepted);
+
+// A row of the examinee list: ":" ID ":" full name ":" UniqueID (Windows-1252).
+std::string ExamineeListRow(const CFCScanSheet& sheet, const std::string& uniqueId);
+
+}  // namespace zorv

@@ -1,0 +1,244 @@
+#include "app/cli/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "examinee/record_layout.h"
+#include "tests/support/temp_dir.h"
+#include "tools/examinee_generator.h"
+
+namespace zorv {
+namespace {
+
+using nlohmann::json;
+using tools::PutField;
+
+struct Run {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Run Score(std::vector<std::string> args) {
+    args.insert(args.begin(), {"zorv", "score"});
+    std::vector<const char*> argv;
+    for (const auto& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    Run run;
+    run.status = cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Three examinees: a valid one, one with a bad test form, and the first one's
+// ID again under another name.
+std::string SmallFile() {
+    tools::ExamineeFields fields;
+    fields.responses[0] = "545225351323542214";  // every item of part 1, form 1, right
+    const auto first = tools::MakeRecord(fields);
+    auto badForm = first;
+    PutField(badForm, record::kTestForm, "3");
+    PutField(badForm, record::kId, "000000777");
+    auto again = first;
+    PutField(again, record::kFirstName, "JOS\xC9");
+    PutField(again, record::kMiddleInitial, "");
+    return tools::JoinLines({first, badForm, again});
+}
+
+TEST(ScoreCommand, JsonHasEveryRecordInFileOrder) {
+    testing::TempDir dir;
+    const auto file = dir.Write("exams.dat", SmallFile());
+    const auto run = Score({file, "--json", "-"});
+    ASSERT_EQ(run.status, cli::kExitOk) << run.err;
+    const auto doc = json::parse(run.out);
+
+    EXPECT_EQ(doc["file"], file);
+    ASSERT_EQ(doc["records"].size(), 3u);
+    const auto& first = doc["records"][0];
+    EXPECT_EQ(first["line"], 1);
+    EXPECT_EQ(first["accepted"], true);
+    EXPECT_EQ(first["uniqueId"], "000123456-1");
+    EXPECT_EQ(first["id"], "000123456");
+    EXPECT_EQ(first["firstname"], "MARY");
+    EXPECT_EQ(first["midinit"], "J.");
+    EXPECT_EQ(first["lastname"], "SMITH");
+    EXPECT_EQ(first["fullname"], "Mary J. Smith");
+    EXPECT_EQ(first["testdate"], "3/7/2009");
+    EXPECT_EQ(first["testform"], "1");
+    EXPECT_EQ(first["booknum1"], "00004711");
+    EXPECT_EQ(first["booknum2"], "00004711");
+    EXPECT_EQ(first["rawScores"], json::parse("[18, 0, 0, 0, 0, 0, 75, 60, 70, 25, 30]"));
+    EXPECT_EQ(first["uncorrected"], json::parse("[0, 0, 0]"));
+    EXPECT_EQ(first["partOmitted"], json::parse("[false, true, true, true, true, true]"));
+
+    const auto& rejected = doc["records"][1];
+    EXPECT_EQ(rejected, json::parse(R"({"line": 2, "accepted": false, "check": "form",
+        "message": "The test form specification (i.e., 1 or 2) for examinee Mary J. Smith (ID:  000000777) is missing or incorrect. The examinee cannot be scored without this information and will be ignored."})"));
+
+    const auto& third = doc["records"][2];
+    EXPECT_EQ(third["uniqueId"], "000123456-2");
+    EXPECT_EQ(third["firstname"], "JOS\u00C9");
+    EXPECT_EQ(third["fullname"], "Jos\u00E9 Smith");
+
+    ASSERT_EQ(doc["duplicates"].size(), 1u);
+    EXPECT_EQ(doc["duplicates"][0]["id"], "000123456");
+    EXPECT_EQ(doc["duplicates"][0]["count"], 2);
+    EXPECT_EQ(doc["duplicates"][0]["message"].get<std::string>().substr(0, 92),
+              "The Examinee Information File you selected has 2 test booklets with the ID number "
+              "000123456.");
+
+    // Messages go to standard error: title line (empty), text, empty line.
+    EXPECT_EQ(run.err.substr(0, 60),
+              "\nThe test form specification (i.e., 1 or 2) for examinee Mar");
+    EXPECT_NE(run.err.find("examinees).  Each subsequent"), std::string::npos);
+}
+
+TEST(ScoreCommand, MissingScoresAndFullPrecision) {
+    testing::TempDir dir;
+    tools::ExamineeFields fields;
+    fields.psychomotor[0] = "***";
+    fields.responses[5] = "244221413552544551511245255442423341443424";  // last item wrong
+    const auto file = dir.Write("exams.dat", tools::MakeRecord(fields));
+    const auto run = Score({file, "--json", "-"});
+    ASSERT_EQ(run.status, cli::kExitOk);
+    EXPECT_NE(run.out.find("-9999"), std::string::npos);
+    const auto doc = json::parse(run.out);
+    EXPECT_EQ(doc["records"][0]["rawScores"][6], -9999);
+    EXPECT_EQ(doc["records"][0]["rawScores"][5].get<double>(), 41.0 - 1.0 / 3.0);
+}
+
+TEST(ScoreCommand, WritesTheJsonFileAndASummaryWithoutJson) {
+    testing::TempDir dir;
+    const auto file = dir.Write("exams.dat", SmallFile());
+    const auto output = dir.path() / "results.json";
+    const auto run = Score({file, "--json", output.string()});
+    ASSERT_EQ(run.status, cli::kExitOk) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(json::parse(ReadAll(output))["records"].size(), 3u);
+
+    const auto summary = Score({file});
+    EXPECT_EQ(summary.status, cli::kExitOk);
+    EXPECT_NE(
+        summary.out.find("000123456-2\tJos\u00E9 Smith\tform 1\traw 18 0 0 0 0 0 75 60 70 25 30\n"),
+        std::string::npos);
+    EXPECT_NE(summary.out.find("3 records: 2 accepted, 1 rejected, 1 repeated IDs\n"),
+              std::string::npos);
+}
+
+TEST(ScoreCommand, ExitStatusesAndMessages) {
+    testing::TempDir dir;
+    const auto file = dir.Write("exams.dat", SmallFile());
+    const auto empty = dir.Write("empty.dat", "");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string errContains;
+    };
+    const Case cases[] = {
+        {"empty file is read", {empty, "--json", "-"}, cli::kExitOk, ""},
+        {"missing file",
+         {(dir.path() / "nope.dat").string()},
+         cli::kExitUnreadableInput,
+         "zorv score: The examinee file '" + (dir.path() / "nope.dat").string() +
+             "' cannot be read: No such file or directory."},
+        {"folder as the file",
+         {dir.path().string()},
+         cli::kExitUnreadableInput,
+         "cannot be read: Is a directory."},
+        {"no file argument", {}, cli::kExitUsage, "FILE is required"},
+        {"unknown option", {file, "--frobnicate"}, cli::kExitUsage, "--frobnicate"},
+        {"output into a missing folder",
+         {file, "--json", (dir.path() / "no/out.json").string()},
+         cli::kExitUsage,
+         "cannot be written to"},
+        {"output is a folder",
+         {file, "--json", dir.path().string()},
+         cli::kExitUsage,
+         "': it is a folder."},
+        {"output to a full disk",
+         {file, "--json", "/dev/full"},
+         cli::kExitUsage,
+         "'/dev/full': No space left on device."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = Score(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.errContains), std::string::npos) << run.err;
+    }
+}
+
+TEST(ScoreCommand, FailedWriteKeepsTheOldFile) {
+    testing::TempDir dir;
+    const auto file = dir.Write("exams.dat", SmallFile());
+    const auto output = dir.Write("results.json", "old results");
+    // A folder in the way of the temporary file makes the write fail.
+    std::filesystem::create_directory(output + ".zorv-tmp");
+    const auto run = Score({file, "--json", output});
+    EXPECT_EQ(run.status, cli::kExitUsage);
+    EXPECT_EQ(ReadAll(output), "old results");
+}
+
+TEST(ScoreCommand, HelpDescribesEveryOption) {
+    const auto run = Score({"--help"});
+    EXPECT_EQ(run.status, cli::kExitOk);
+    EXPECT_NE(run.out.find("--json"), std::string::npos);
+    EXPECT_NE(run.out.find("FILE"), std::string::npos);
+    EXPECT_NE(run.out.find("Exit status"), std::string::npos);
+}
+
+// The real executable on the bundled sample: exit status and a parseable document.
+TEST(ZorvExecutable, ScoresTheBundledSample) {
+    testing::TempDir dir;
+    const auto output = dir.path() / "sample.json";
+    const std::string command = std::string("'") + ZORV_BINARY + "' score '" + ZORV_SOURCE_DIR +
+                                "/data/sample.dat' --json '" + output.string() + "' 2>'" +
+                                (dir.path() / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const auto doc = json::parse(ReadAll(output));
+    const auto& records = doc["records"];
+    ASSERT_GE(records.size(), 50u);
+    std::size_t accepted = 0;
+    std::set<std::string> checks;
+    for (const auto& record : records) {
+        if (record["accepted"]) {
+            ++accepted;
+            EXPECT_EQ(record["rawScores"].size(), 11u);
+        } else {
+            checks.insert(record["check"].get<std::string>());
+        }
+    }
+    EXPECT_LT(accepted, records.size());
+    EXPECT_EQ(checks, (std::set<std::string>{"booklet", "form", "id"}));
+    ASSERT_EQ(doc["duplicates"].size(), 1u);
+    EXPECT_EQ(doc["duplicates"][0]["count"], 2);
+
+    const int missing = std::system(
+        (std::string("'") + ZORV_BINARY + "' score /nonexistent/exams.dat 2>/dev/null").c_str());
+    EXPECT_EQ(WEXITSTATUS(missing), 2);
+    const int usage = std::system((std::string("'") + ZORV_BINARY + "' score 2>/dev/null").c_str());
+    EXPECT_EQ(WEXITSTATUS(usage), 1);
+}
+
+}  // namespace
+}  // namespace zorv

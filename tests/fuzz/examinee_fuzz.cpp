@@ -1,0 +1,56 @@
+// libFuzzer target: any bytes as an examinee file go through reading,
+// validation with its messages, the repeated-ID report, raw scoring and the
+// JSON document, and the document must come out as valid JSON.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "app/cli/file_scoring.h"
+#include "app/cli/score_json.h"
+#include "examinee/codepage.h"
+#include "examinee/examinee_file.h"
+
+namespace {
+
+// Answers OK, or Cancel at the n-th validation message when the input asks
+// for it (its first byte), so that both ways through loading are fuzzed.
+class ScriptedMessageBoxes : public zorv::MessageBoxes {
+  public:
+    explicit ScriptedMessageBoxes(int cancelAt) : cancelAt_(cancelAt) {}
+    zorv::MessageAnswer Show(const zorv::Message& message) override {
+        ++shown_;
+        if (message.buttons == zorv::MessageButtons::OkCancel && shown_ == cancelAt_) {
+            return zorv::MessageAnswer::Cancel;
+        }
+        return zorv::MessageAnswer::Ok;
+    }
+
+  private:
+    int cancelAt_;
+    int shown_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto lines = zorv::SplitExamineeLines(bytes);
+    const int cancelAt = size > 0 && data[0] < 8 ? data[0] : -1;
+    ScriptedMessageBoxes messages(cancelAt);
+    const auto results = zorv::cli::ScoreFileRecords(lines, messages);
+    if (results.records.size() != lines.size()) {
+        std::abort();
+    }
+    for (const auto& record : results.records) {
+        // Every derived property of every line, accepted or not.
+        (void)record.sheet.testdate();
+        (void)record.sheet.booknum2();
+    }
+    const auto document = zorv::cli::ScoreResultsJson(std::string(bytes.substr(0, 16)), results);
+    if (!nlohmann::json::accept(document)) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs (only what is missing),
+# builds, and runs what is asked for.
+#
+#   tools/setup.sh           install and build the program (build/release)
+#   tools/setup.sh run       ... then score the bundled sample examinee file
+#   tools/setup.sh test      ... then build with the sanitizers and the fuzz
+#                            targets too, and run every test in each build
+#
+# Safe to run again: installed packages and finished builds are reused.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+
+PACKAGES=(
+  # Compilers, build and test tools
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # Libraries
+  nlohmann-json3-dev libcli11-dev
+)
+
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+log() { printf '\n== %s\n' "$*" >&2; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "setup: installing packages needs root (or sudo): $*" >&2
+    exit 1
+  fi
+}
+
+install_packages() {
+  local missing=()
+  for package in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return
+  fi
+  log "Installing ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# build <folder> <cmake options...>
+build() {
+  local dir="$1"
+  shift
+  log "Building $dir"
+  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$ROOT/$dir" -j "$JOBS"
+}
+
+run_tests() {
+  local dir="$1"
+  log "Testing $dir"
+  ctest --test-dir "$ROOT/$dir" -j "$JOBS" --output-on-failure
+}
+
+build_release() { build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_WERROR=ON; }
+
+mode="${1:-build}"
+case "$mode" in
+  build)
+    install_packages
+    build_release
+    ;;
+  run)
+    install_packages
+    build_release
+    log "Scoring the sample examinee file data/sample.dat"
+    "$ROOT/build/release/program/zorv" score "$ROOT/data/sample.dat"
+    ;;
+  test)
+    install_packages
+    build_release
+    run_tests build/release
+    build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZORV_WERROR=ON -DZORV_SANITIZE=ON -DZORV_BENCH=OFF
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+      run_tests build/sanitize
+    build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+      -DZORV_WERROR=ON -DZORV_FUZZ=ON -DZORV_BENCH=OFF
+    run_tests build/fuzz
+    log "All tests passed"
+    ;;
+  *)
+    echo "usage: tools/setup.sh [build|run|test]" >&2
+    exit 1
+    ;;
+esac
