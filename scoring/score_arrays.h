@@ -19,6 +19,11 @@ using RawScores = std::array<double, kRawScoreCount>;
 // The number right of parts 4, 5 and 6.
 using UncorrectedScores = std::array<double, 3>;
 
+// Entry n-1 holds ability n, in the order AR, CO, VA, SA, CP, FP (measured by
+// the test parts), MC, MD, FD (measured by the psychomotor values).
+inline constexpr int kAbilityCount = 9;
+using AbilityScores = std::array<double, kAbilityCount>;
+
 // Entry k-1 is true when every response of test part k was left blank.
 using PartOmittedFlags = std::array<bool, kTestPartCount>;
 
