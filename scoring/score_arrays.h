@@ -24,6 +24,10 @@ using UncorrectedScores = std::array<double, 3>;
 inline constexpr int kAbilityCount = 9;
 using AbilityScores = std::array<double, kAbilityCount>;
 
+// Ability scores are standard scores with this mean and standard deviation.
+inline constexpr double kAbilityScoreMean = 100.0;
+inline constexpr double kAbilityScoreDeviation = 20.0;
+
 // Entry k-1 is true when every response of test part k was left blank.
 using PartOmittedFlags = std::array<bool, kTestPartCount>;
 

@@ -84,7 +84,7 @@ std::int16_t ReportPercentile(double abilityScore) {
     if (abilityScore == MissingScore) {
         return -1;
     }
-    const double z = (abilityScore - 100.0) / 20.0;
+    const double z = (abilityScore - kAbilityScoreMean) / kAbilityScoreDeviation;
     const auto value = static_cast<std::int16_t>(std::floor(NormalPercentile(z)));
     return value == 0 ? std::int16_t{1} : value;
 }

@@ -1,6 +1,8 @@
 #include "app/core/general_utility.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zorv {
 
@@ -22,6 +24,19 @@ std::string_view TrimBlanks(std::string_view text) {
     }
     const auto last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
+}
+
+std::int16_t RoundHalfUp(double x) {
+    using Limits = std::numeric_limits<std::int16_t>;
+    const double rounded = std::floor(x + 0.5);
+    // Out-of-range values would make the conversion undefined.
+    if (!(rounded > Limits::min())) {
+        return Limits::min();
+    }
+    if (rounded > Limits::max()) {
+        return Limits::max();
+    }
+    return static_cast<std::int16_t>(rounded);
 }
 
 }  // namespace zorv

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,10 @@ std::string_view Mid(std::string_view text, std::size_t start, std::size_t lengt
 
 // `text` without leading and trailing blanks (the space character only).
 std::string_view TrimBlanks(std::string_view text);
+
+// The largest whole number not above x + 0.5 (2.5 gives 3, -2.5 gives -2),
+// with x + 0.5 computed in double precision.  Results beyond the 16-bit range
+// give its nearest end, and NaN gives the lower end.
+std::int16_t RoundHalfUp(double x);
 
 }  // namespace zorv
