@@ -1,6 +1,8 @@
 #include "app/cli/file_scoring.h"
 
+#include "scoring/conversion.h"
 #include "scoring/raw_scoring.h"
+#include "scoring/statistics.h"
 
 namespace zorv::cli {
 
@@ -35,6 +37,11 @@ FileResults ScoreFileRecords(const std::vector<std::string>& lines, MessageBoxes
         record.rawScores.fill(MissingScore);
         ScoreExaminee(entry.sheet.value(), record.testForm, record.rawScores, record.uncorrected,
                       record.partOmitted);
+        record.convertedRawScores = record.rawScores;
+        ConvertRawScores(record.testForm, record.convertedRawScores, record.abilityScores);
+        for (std::size_t j = 0; j < record.abilityScores.size(); ++j) {
+            record.percentiles[j] = ReportPercentile(record.abilityScores[j]);
+        }
     }
     return results;
 }

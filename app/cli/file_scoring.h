@@ -1,9 +1,11 @@
 // Scoring every examinee of an examinee file without a window: the loading
-// passes (validation, repeated IDs, UniqueIDs), then raw scoring of each
-// accepted record.  The command line's `score` works on this.
+// passes (validation, repeated IDs, UniqueIDs), then raw scoring and
+// conversion of each accepted record.  The command line's `score` works on this.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ struct RecordResult {
     RawScores rawScores{};
     UncorrectedScores uncorrected{};
     PartOmittedFlags partOmitted{};
+    // Conversion of a copy of rawScores: the raw values as conversion rounded
+    // and clamped them, the ability scores and the percentiles the report shows.
+    RawScores convertedRawScores{};
+    AbilityScores abilityScores{};
+    std::array<std::int16_t, kAbilityCount> percentiles{};
 };
 
 struct FileResults {

@@ -50,6 +50,9 @@ json AcceptedRecord(const RecordResult& record) {
         {"rawScores", record.rawScores},
         {"uncorrected", record.uncorrected},
         {"partOmitted", partOmitted},
+        {"convertedRawScores", record.convertedRawScores},
+        {"abilityScores", record.abilityScores},
+        {"percentiles", record.percentiles},
     };
 }
 

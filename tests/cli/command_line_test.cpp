@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "examinee/record_layout.h"
+#include "scoring/norm_tables.h"
 #include "tests/support/temp_dir.h"
 #include "tools/examinee_generator.h"
 
@@ -86,6 +88,20 @@ TEST(ScoreCommand, JsonHasEveryRecordInFileOrder) {
     EXPECT_EQ(first["rawScores"], json::parse("[18, 0, 0, 0, 0, 0, 75, 60, 70, 25, 30]"));
     EXPECT_EQ(first["uncorrected"], json::parse("[0, 0, 0]"));
     EXPECT_EQ(first["partOmitted"], json::parse("[false, true, true, true, true, true]"));
+    // Parts 2-6 blank: VA and SA read their tables at index 1 (64 and 51);
+    // AR 18 is the top of its scale.
+    EXPECT_EQ(first["convertedRawScores"], json::parse("[18, 0, 0, 0, 0, 0, 75, 60, 70, 25, 30]"));
+    ASSERT_EQ(first["abilityScores"].size(), 9u);
+    EXPECT_NEAR(first["abilityScores"][0].get<double>(), 130.5065, 1e-4);
+    EXPECT_EQ(first["abilityScores"][2], 64);
+    EXPECT_EQ(first["abilityScores"][3], 51);
+    EXPECT_EQ(first["abilityScores"][6], GetNormTable(NormTableId::MC).at(75));
+    EXPECT_EQ(first["abilityScores"][7], GetNormTable(NormTableId::MDFirst).at(60) +
+                                             GetNormTable(NormTableId::MDSecond).at(70));
+    ASSERT_EQ(first["percentiles"].size(), 9u);
+    EXPECT_EQ(first["percentiles"][0], 93);
+    EXPECT_EQ(first["percentiles"][2], 3);
+    EXPECT_EQ(first["percentiles"][3], 1);  // 0.71 is shown as 1
 
     const auto& rejected = doc["records"][1];
     EXPECT_EQ(rejected, json::parse(R"({"line": 2, "accepted": false, "check": "form",
@@ -119,8 +135,14 @@ TEST(ScoreCommand, MissingScoresAndFullPrecision) {
     ASSERT_EQ(run.status, cli::kExitOk);
     EXPECT_NE(run.out.find("-9999"), std::string::npos);
     const auto doc = json::parse(run.out);
-    EXPECT_EQ(doc["records"][0]["rawScores"][6], -9999);
-    EXPECT_EQ(doc["records"][0]["rawScores"][5].get<double>(), 41.0 - 1.0 / 3.0);
+    const auto& record = doc["records"][0];
+    EXPECT_EQ(record["rawScores"][6], -9999);
+    // "rawScores" stays as scored; conversion rounds a copy.
+    EXPECT_EQ(record["rawScores"][5].get<double>(), 41.0 - 1.0 / 3.0);
+    EXPECT_EQ(record["convertedRawScores"][5], 41);
+    EXPECT_EQ(record["convertedRawScores"][6], -9999);
+    EXPECT_EQ(record["abilityScores"][6], -9999);
+    EXPECT_EQ(record["percentiles"][6], -1);
 }
 
 TEST(ScoreCommand, WritesTheJsonFileAndASummaryWithoutJson) {
@@ -219,16 +241,41 @@ TEST(ZorvExecutable, ScoresTheBundledSample) {
     const auto& records = doc["records"];
     ASSERT_GE(records.size(), 50u);
     std::size_t accepted = 0;
+    int rounded = 0;  // raw values that conversion changed
+    int missingScores = 0;
     std::set<std::string> checks;
     for (const auto& record : records) {
         if (record["accepted"]) {
             ++accepted;
             EXPECT_EQ(record["rawScores"].size(), 11u);
+            ASSERT_EQ(record["convertedRawScores"].size(), 11u);
+            ASSERT_EQ(record["abilityScores"].size(), 9u);
+            ASSERT_EQ(record["percentiles"].size(), 9u);
+            for (std::size_t i = 0; i < 11; ++i) {
+                const double raw = record["rawScores"][i];
+                const double converted = record["convertedRawScores"][i];
+                EXPECT_EQ(converted, std::floor(converted));
+                EXPECT_LE(std::fabs(converted - raw), 0.5) << i;
+                rounded += static_cast<int>(converted != raw);
+            }
+            for (std::size_t j = 0; j < 9; ++j) {
+                const double score = record["abilityScores"][j];
+                const int percentile = record["percentiles"][j];
+                if (score == -9999) {
+                    ++missingScores;
+                    EXPECT_EQ(percentile, -1);
+                } else {
+                    EXPECT_GE(percentile, 1);
+                    EXPECT_LE(percentile, 99);
+                }
+            }
         } else {
             checks.insert(record["check"].get<std::string>());
         }
     }
     EXPECT_LT(accepted, records.size());
+    EXPECT_GT(rounded, 0);
+    EXPECT_GT(missingScores, 0);
     EXPECT_EQ(checks, (std::set<std::string>{"booklet", "form", "id"}));
     ASSERT_EQ(doc["duplicates"].size(), 1u);
     EXPECT_EQ(doc["duplicates"][0]["count"], 2);

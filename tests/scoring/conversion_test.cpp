@@ -7,6 +7,7 @@
 
 #include "app/core/general_utility.h"
 #include "scoring/norm_tables.h"
+#include "scoring/statistics.h"
 
 namespace zorv {
 namespace {
@@ -230,6 +231,25 @@ TEST(ConvertRawScores, OtherForms) {
         EXPECT_EQ(raw, form1Raw);
         EXPECT_EQ(ability, (AbilityScores{AR(0), CO(0), 0, 0, 0, 0, 217, 120, 213}));
         EXPECT_EQ(ability[6], form1[6]);
+    }
+}
+
+// The report's percentiles run from 1 to 99 over every score that conversion
+// can give, the lowest and highest entries of every table included.
+TEST(ConvertRawScores, ReportPercentilesStayWithinOneTo99) {
+    for (const char* form : {"1", "2"}) {
+        for (const double extreme : {-1000.0, 1000.0}) {
+            SCOPED_TRACE(std::string("form ") + form + " raw " + std::to_string(extreme));
+            RawScores raw;
+            raw.fill(extreme);
+            AbilityScores ability{};
+            ConvertRawScores(form, raw, ability);
+            for (const double score : ability) {
+                const int percentile = ReportPercentile(score);
+                EXPECT_GE(percentile, 1) << score;
+                EXPECT_LE(percentile, 99) << score;
+            }
+        }
     }
 }
 

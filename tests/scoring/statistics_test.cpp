@@ -80,7 +80,7 @@ TEST(ReportPercentile, WholePartWithZeroShownAsOne) {
     };
     const Case cases[] = {
         {100.0, 50}, {120.0, 84}, {140.0, 97},  {60.0, 2},          {40.0, 1},
-        {20.0, 1},   {160.0, 99}, {280.0, 100}, {MissingScore, -1},
+        {20.0, 1},   {160.0, 99}, {180.0, 99}, {280.0, 100}, {MissingScore, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);
