@@ -1,5 +1,6 @@
-// Reading, validating and scoring an examinee file of 100,000 records, made by
-// the generator in tools/.  Goal: at least 500,000 records a second on one core.
+// Reading, validating, scoring and converting an examinee file of 100,000
+// records, made by the generator in tools/.  Goal: at least 500,000 records a
+// second on one core.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include "app/cli/file_scoring.h"
 #include "examinee/examinee_file.h"
 #include "examinee/loading.h"
+#include "scoring/conversion.h"
 #include "scoring/raw_scoring.h"
+#include "scoring/statistics.h"
 #include "tools/examinee_generator.h"
 
 namespace {
@@ -57,7 +60,8 @@ void ReadValidateScore(benchmark::State& state) {
 BENCHMARK(ReadValidateScore)->Unit(benchmark::kMillisecond);
 
 // What `zorv score` does before it writes its output: the same passes plus the
-// duplicate count and the per-record results.
+// duplicate count and the per-record results, conversion and percentiles
+// included.
 void ScoreFileRecords(benchmark::State& state) {
     const auto& path = ExamineeFile();
     SilentMessageBoxes messages;
@@ -73,6 +77,33 @@ void ScoreFileRecords(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 BENCHMARK(ScoreFileRecords)->Unit(benchmark::kMillisecond);
+
+// Conversion alone: the raw scores of the 100,000 examinees (scored once
+// beforehand) into ability scores and the report's percentiles.
+void ConvertRawScores(benchmark::State& state) {
+    const auto& path = ExamineeFile();
+    SilentMessageBoxes messages;
+    std::vector<std::string> lines;
+    zorv::ReadExamineeFile(path, lines);
+    const auto scored = zorv::cli::ScoreFileRecords(lines, messages);
+    std::size_t conversions = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (const auto& record : scored.records) {
+            zorv::RawScores raw = record.rawScores;
+            zorv::AbilityScores ability{};
+            zorv::ConvertRawScores(record.testForm, raw, ability);
+            for (const double score : ability) {
+                total += zorv::ReportPercentile(score);
+            }
+        }
+        benchmark::DoNotOptimize(total);
+        conversions += scored.records.size();
+    }
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(conversions), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ConvertRawScores)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
