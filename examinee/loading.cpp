@@ -1,5 +1,7 @@
 #include "examinee/loading.h"
 
+#include <unordered_map>
+
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
 
@@ -77,30 +79,43 @@ std::string UniqueID(const std::string& id, std::size_t runningNumber) {
     return id + "-" + std::to_string(runningNumber);
 }
 
-void ExamineeCollection::Add(std::string uniqueId, CFCScanSheet sheet, std::size_t line) {
-    index_.emplace(uniqueId, entries_.size());
-    entries_.push_back({std::move(uniqueId), std::move(sheet), line});
+const ExamineeCollection::Entry& ExamineeCollection::Add(CFCScanSheet sheet, std::size_t line) {
+    auto key = UniqueID(sheet.ID(), entries_.size() + 1);
+    entries_.push_back({std::move(key), std::move(sheet), line});
+    return entries_.back();
 }
 
 void ExamineeCollection::Reserve(std::size_t count) {
     entries_.reserve(count);
-    index_.reserve(count);
 }
 
 const CFCScanSheet* ExamineeCollection::Find(const std::string& uniqueId) const {
-    const auto it = index_.find(uniqueId);
-    return it == index_.end() ? nullptr : &entries_[it->second].sheet;
+    const auto dash = uniqueId.rfind('-');
+    if (dash == std::string::npos || dash + 1 == uniqueId.size() ||
+        uniqueId.size() - dash - 1 > 18) {
+        return nullptr;
+    }
+    std::size_t position = 0;
+    for (std::size_t i = dash + 1; i < uniqueId.size(); ++i) {
+        const char c = uniqueId[i];
+        if (c < '0' || c > '9') {
+            return nullptr;
+        }
+        position = position * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (position == 0 || position > entries_.size() ||
+        entries_[position - 1].uniqueId != uniqueId) {
+        return nullptr;
+    }
+    return &entries_[position - 1].sheet;
 }
 
 ExamineeCollection BuildExamineeCollection(const std::vector<std::string>& lines,
                                            const std::vector<std::size_t>& accepted) {
     ExamineeCollection collection;
     collection.Reserve(accepted.size());
-    std::size_t runningNumber = 0;
     for (const auto line : accepted) {
-        CFCScanSheet sheet(lines[line]);
-        auto key = UniqueID(sheet.ID(), ++runningNumber);
-        collection.Add(std::move(key), std::move(sheet), line);
+        collection.Add(CFCScanSheet(lines[line]), line);
     }
     return collection;
 }

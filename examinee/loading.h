@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/core/message_box.h"
@@ -43,7 +42,9 @@ void ReportDuplicateIds(const std::vector<DuplicateId>& duplicates, MessageBoxes
 // the accepted records of the file (counted from 1).
 std::string UniqueID(const std::string& id, std::size_t runningNumber);
 
-// The accepted examinees of the file last opened, in file order, keyed by UniqueID.
+// The accepted examinees of the file last opened, in file order, keyed by
+// UniqueID.  The running number in a key is the examinee's position, so a key
+// finds its examinee without a hash table.
 class ExamineeCollection {
   public:
     struct Entry {
@@ -52,8 +53,9 @@ class ExamineeCollection {
         std::size_t line = 0;  // index of the record among the file's lines
     };
 
-    // Adds an examinee at the end.  Keys are unique by construction.
-    void Add(std::string uniqueId, CFCScanSheet sheet, std::size_t line);
+    // Adds an examinee at the end under the key UniqueID(its ID, its position
+    // counted from 1); `line` is the index of its record among the file's lines.
+    const Entry& Add(CFCScanSheet sheet, std::size_t line);
     void Reserve(std::size_t count);
     // The examinee stored under `uniqueId`, or nullptr.
     const CFCScanSheet* Find(const std::string& uniqueId) const;
@@ -64,7 +66,6 @@ class ExamineeCollection {
 
   private:
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
 };
 
 // The second pass: one examinee for each accepted line, numbered in file order.

@@ -114,7 +114,11 @@ TEST(BuildExamineeCollection, RunningNumbersCountAcceptedRecordsOverTheFile) {
 
     ASSERT_NE(collection.Find("000987654-2"), nullptr);
     EXPECT_EQ(collection.Find("000987654-2")->value(), lines[2]);
-    EXPECT_EQ(collection.Find("000987654-1"), nullptr);
+    for (const char* unknown : {"000987654-1", "000987654-4", "000987654-0", "000987654-", "2",
+                                "000987654-02", "-2", ""}) {
+        SCOPED_TRACE(unknown);
+        EXPECT_EQ(collection.Find(unknown), nullptr);
+    }
     EXPECT_EQ(UniqueID("000000001", 12), "000000001-12");
 }
 
