@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -24,10 +25,11 @@ struct ScoreOptions {
     std::string jsonPath;
 };
 
-// Writes `text` to `path`.  A regular file is replaced whole (a temporary
-// file beside it, renamed over it), so a failed write leaves the old file as
-// it was; anything else (a device, a pipe) is written in place.
-bool WriteOutputFile(const std::string& path, const std::string& text, std::string& error) {
+// Writes to `path` what `write` puts out.  A regular file is replaced whole (a
+// temporary file beside it, renamed over it), so a failed write leaves the old
+// file as it was; anything else (a device, a pipe) is written in place.
+bool WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write,
+                     std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const auto status = fs::status(path, ec);
@@ -43,7 +45,7 @@ bool WriteOutputFile(const std::string& path, const std::string& text, std::stri
             error = std::strerror(errno);
             return false;
         }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        write(out);
         out.flush();
         if (!out) {
             error = std::strerror(errno);
@@ -112,9 +114,11 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err) 
         out.flush();
         return out ? kExitOk : kExitUsage;
     }
-    const auto json = ScoreResultsJson(options.file, results);
+    const auto writeJson = [&](std::ostream& stream) {
+        WriteScoreResultsJson(stream, options.file, results);
+    };
     if (options.jsonPath == "-") {
-        out << json;
+        writeJson(out);
         out.flush();
         if (!out) {
             err << "zorv score: the results cannot be written to standard output.\n";
@@ -123,7 +127,7 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err) 
         return kExitOk;
     }
     std::string error;
-    if (!WriteOutputFile(options.jsonPath, json, error)) {
+    if (!WriteOutputFile(options.jsonPath, writeJson, error)) {
         err << "zorv score: the results cannot be written to '" << options.jsonPath
             << "': " << error << ".\n";
         return kExitUsage;

@@ -1,6 +1,7 @@
 #include "app/cli/score_json.h"
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
@@ -66,19 +67,38 @@ json RejectedRecord(const RecordResult& record) {
 
 }  // namespace
 
+void WriteScoreResultsJson(std::ostream& out, const std::string& file, const FileResults& results) {
+    const auto dump = [](const json& value) {
+        return value.dump(-1, ' ', false, json::error_handler_t::replace);
+    };
+    // A list whose entries stand one a line.
+    const auto writeList = [&out](std::size_t count, const auto& entryText) {
+        out << '[';
+        for (std::size_t i = 0; i < count; ++i) {
+            out << (i == 0 ? "\n    " : ",\n    ") << entryText(i);
+        }
+        out << (count == 0 ? "]" : "\n  ]");
+    };
+
+    out << "{\n  \"file\": " << dump(file) << ",\n  \"records\": ";
+    writeList(results.records.size(), [&](std::size_t i) {
+        const auto& record = results.records[i];
+        return dump(record.accepted ? AcceptedRecord(record) : RejectedRecord(record));
+    });
+    out << ",\n  \"duplicates\": ";
+    writeList(results.duplicates.size(), [&](std::size_t i) {
+        const auto& duplicate = results.duplicates[i];
+        return dump(json{{"id", Text(DisplayID(duplicate.id))},
+                         {"count", duplicate.count},
+                         {"message", DuplicateIdMessage(duplicate)}});
+    });
+    out << "\n}\n";
+}
+
 std::string ScoreResultsJson(const std::string& file, const FileResults& results) {
-    json records = json::array();
-    for (const auto& record : results.records) {
-        records.push_back(record.accepted ? AcceptedRecord(record) : RejectedRecord(record));
-    }
-    json duplicates = json::array();
-    for (const auto& duplicate : results.duplicates) {
-        duplicates.push_back({{"id", Text(DisplayID(duplicate.id))},
-                              {"count", duplicate.count},
-                              {"message", DuplicateIdMessage(duplicate)}});
-    }
-    const json document{{"file", file}, {"records", records}, {"duplicates", duplicates}};
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    std::ostringstream out;
+    WriteScoreResultsJson(out, file, results);
+    return out.str();
 }
 
 }  // namespace zorv::cli

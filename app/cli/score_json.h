@@ -2,6 +2,7 @@
 // added, never renamed.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "app/cli/file_scoring.h"
@@ -11,6 +12,11 @@ namespace zorv::cli {
 // {"file": ..., "records": [...], "duplicates": [...]} as UTF-8 text.  Record
 // texts are converted from Windows-1252; bytes of `file` that are not UTF-8
 // become U+FFFD.  Numbers keep full double precision.
+// The document is written record by record, one record a line, so that a
+// file of many thousands of examinees needs little memory.
+void WriteScoreResultsJson(std::ostream& out, const std::string& file, const FileResults& results);
+
+// The same document as a string.
 std::string ScoreResultsJson(const std::string& file, const FileResults& results);
 
 }  // namespace zorv::cli
