@@ -45,6 +45,59 @@ std::string Windows1252ToUtf8(std::string_view text) {
     return out;
 }
 
+std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = 0;
+        std::size_t length = 0;
+        if (b < 0x80) {
+            cp = b;
+            length = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1Fu;
+            length = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0Fu;
+            length = 3;
+        } else {
+            return std::nullopt;  // four-byte characters are outside the code page
+        }
+        if (i + length > utf8.size()) {
+            return std::nullopt;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
+            cp = (cp << 6) | (next & 0x3Fu);
+        }
+        if ((length == 2 && cp < 0x80) || (length == 3 && cp < 0x800)) {
+            return std::nullopt;  // overlong form
+        }
+        i += length;
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        bool found = false;
+        for (std::size_t k = 0; k < kHighControlBlock.size(); ++k) {
+            if (kHighControlBlock[k] == cp) {
+                out.push_back(static_cast<char>(0x80 + k));
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
 char UpperCase1252(char c) {
     const auto b = static_cast<unsigned char>(c);
     if (b >= 'a' && b <= 'z') {

@@ -3,6 +3,7 @@
 // it leaves it (windows, documents, JSON).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace zorv {
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become U+0081 ... U+009D, as
 // Windows converts them, so the result is always valid UTF-8.
 std::string Windows1252ToUtf8(std::string_view text);
+
+// The Windows-1252 bytes of UTF-8 text, or nothing when the text is not valid
+// UTF-8 or holds a character the code page does not have.
+std::optional<std::string> Utf8ToWindows1252(std::string_view utf8);
 
 // Upper and lower case of one Windows-1252 character: ASCII letters, the
 // accented Latin-1 letters (é/É, ...), š/Š, œ/Œ, ž/Ž and ÿ/Ÿ.  Every other
