@@ -191,6 +191,7 @@ class TableReader {
     };
 
     MdbTableDef* Table() const;
+    void CheckUsageMap() const;
     void Walk();
     // Reads the page holding the row at `place`, following row pointers, and
     // returns the row's first byte and size on the handle's current page.
@@ -241,6 +242,7 @@ TableReader::TableReader(std::shared_ptr<Connection> connection, const std::stri
         layout_.push_back(ColumnLayout{static_cast<JetType>(column->col_type),
                                        static_cast<unsigned>(column->col_num)});
     }
+    CheckUsageMap();
     Walk();
 }
 
@@ -259,6 +261,40 @@ std::optional<std::size_t> TableReader::FindField(std::string_view name) const {
         }
     }
     return std::nullopt;
+}
+
+// A page the usage map lists beyond the end of the file means the file was
+// cut off: libmdb would read such a page as zeros and pass over it.
+void TableReader::CheckUsageMap() const {
+    MdbTableDef* table = Table();
+    MdbHandle* mdb = table->entry->mdb;
+    const unsigned char* map = table->usage_map;
+    const std::size_t size = table->map_sz;
+    const std::size_t pageCount = connection_->PageCount();
+    auto check = [&](const unsigned char* bits, std::size_t bytes, std::size_t firstPage) {
+        for (std::size_t i = 0; i < bytes * 8; ++i) {
+            if ((bits[i / 8] & (1u << (i % 8))) != 0 && firstPage + i >= pageCount) {
+                Damaged("the table " + name_ + " has pages beyond the end of the file");
+            }
+        }
+    };
+    if (map[0] == 0 && size >= 5) {
+        check(map + 5, size - 5, ReadU32(map + 1));
+    } else if (map[0] == 1) {
+        const std::size_t pageSize = connection_->PageSize();
+        const std::size_t pagesPerMapPage = (pageSize - 4) * 8;
+        for (std::size_t j = 0; 1 + 4 * j + 4 <= size; ++j) {
+            const std::uint32_t mapPage = ReadU32(map + 1 + 4 * j);
+            if (mapPage == 0) {
+                continue;
+            }
+            if (mapPage >= pageCount ||
+                mdb_read_alt_pg(mdb, mapPage) != static_cast<ssize_t>(pageSize)) {
+                Damaged("the page map of the table " + name_ + " lies beyond the end of the file");
+            }
+            check(mdb->alt_pg_buf + 4, pageSize - 4, j * pagesPerMapPage);
+        }
+    }
 }
 
 void TableReader::Walk() {

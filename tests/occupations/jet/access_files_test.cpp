@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/core/error.h"
 #include "occupations/jet/jet_database.h"
+#include "tests/support/database_fixtures.h"
 #include "tests/support/jet_value_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -94,10 +96,7 @@ TEST(AccessFiles, ValuesBecomeTextsAndNumbers) {
     if (!FixturesPresent()) {
         GTEST_SKIP() << "no Access-made files at " << kFixtures;
     }
-    auto database = jet::OpenJetImage([] {
-        std::ifstream in(kFixtures / "testV1997.mdb", std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-    }());
+    auto database = jet::OpenJetImage(testing::ReadBytes(kFixtures / "testV1997.mdb"));
     auto table = database->OpenJetTable("TABLE1");  // found without regard to case
     ASSERT_EQ(table->RecordCount(), 2u);
     table->ReadRecord(1);
@@ -110,6 +109,29 @@ TEST(AccessFiles, ValuesBecomeTextsAndNumbers) {
     EXPECT_EQ(field("H"), FieldValue(3.5));
     EXPECT_EQ(field("I"), FieldValue(-1.0));
     EXPECT_FALSE(table->FindField("J"));
+}
+
+// Long values (here the catalog's OLE objects) are not read: the program's
+// table holds texts and numbers.
+TEST(AccessFiles, LongValuesAreATypeMismatch) {
+    if (!FixturesPresent()) {
+        GTEST_SKIP() << "no Access-made files at " << kFixtures;
+    }
+    auto database = jet::OpenJetImage(testing::ReadBytes(kFixtures / "delTestV2000.mdb"));
+    auto catalog = database->OpenJetTable("MSysObjects");
+    const auto properties = catalog->FindField("LvProp");
+    ASSERT_TRUE(properties);
+    int refused = 0;
+    for (std::size_t r = 0; r < catalog->RecordCount(); ++r) {
+        catalog->ReadRecord(r);
+        try {
+            EXPECT_TRUE(IsNull(catalog->Value(*properties)));
+        } catch (const ZorvError& e) {
+            EXPECT_EQ(e.number(), errors::kTypeMismatch);
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace
