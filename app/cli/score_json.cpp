@@ -63,7 +63,8 @@ json RejectedRecord(const RecordResult& record) {
 
 }  // namespace
 
-std::string ScoreResultsJson(const std::string& file, const FileResults& results) {
+std::string ScoreResultsJson(const std::string& file, const FileResults& results,
+                             const OccupationTable& occupations) {
     json records = json::array();
     for (const auto& record : results.records) {
         records.push_back(record.accepted ? AcceptedRecord(record) : RejectedRecord(record));
@@ -74,7 +75,12 @@ std::string ScoreResultsJson(const std::string& file, const FileResults& results
                               {"count", duplicate.count},
                               {"message", DuplicateIdMessage(duplicate)}});
     }
-    const json document{{"file", file}, {"records", records}, {"duplicates", duplicates}};
+    const json occupationCounts{{"count", occupations.OccupationCount()},
+                                {"jobZoneCounts", occupations.ZoneCounts()}};
+    const json document{{"file", file},
+                        {"records", records},
+                        {"duplicates", duplicates},
+                        {"occupations", occupationCounts}};
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 

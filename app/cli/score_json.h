@@ -5,12 +5,15 @@
 #include <string>
 
 #include "app/cli/file_scoring.h"
+#include "occupations/occupation_table.h"
 
 namespace zorv::cli {
 
-// {"file": ..., "records": [...], "duplicates": [...]} as UTF-8 text.  Record
-// texts are converted from Windows-1252; bytes of `file` that are not UTF-8
-// become U+FFFD.  Numbers keep full double precision.
-std::string ScoreResultsJson(const std::string& file, const FileResults& results);
+// {"file": ..., "records": [...], "duplicates": [...], "occupations": {"count":
+// n, "jobZoneCounts": [5]}} as UTF-8 text.  Record texts are converted from
+// Windows-1252; bytes of `file` that are not UTF-8 become U+FFFD.  Numbers
+// keep full double precision.  Without a table the occupations count 0.
+std::string ScoreResultsJson(const std::string& file, const FileResults& results,
+                             const OccupationTable& occupations = OccupationTable());
 
 }  // namespace zorv::cli
