@@ -23,17 +23,26 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = ZORV_ACCESS_FIXTURES;
 
-// False when the folder is missing, which fails the test under CI.
+// Whether the Access-made files are there.  Without them the tests are
+// skipped, except under CI, where they must be there.
 bool FixturesPresent() {
-    if (fs::is_directory(kFixtures)) {
-        return true;
-    }
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") {
-        ADD_FAILURE() << "The Access-made files are missing: " << kFixtures;
-    }
-    return false;
+    return fs::is_directory(kFixtures);
 }
+
+bool RequiredByCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+#define REQUIRE_ACCESS_FILES()                                                \
+    do {                                                                      \
+        if (!FixturesPresent()) {                                             \
+            if (RequiredByCi()) {                                             \
+                FAIL() << "The Access-made files are missing: " << kFixtures; \
+            }                                                                 \
+            GTEST_SKIP() << "No Access-made files at " << kFixtures;          \
+        }                                                                     \
+    } while (false)
 
 std::vector<std::string> Lines(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,9 +67,7 @@ std::vector<std::string> TableLines(jet::JetTable& table) {
 }
 
 TEST(AccessFiles, EveryTableReadsAsItsExpectedContents) {
-    if (!FixturesPresent()) {
-        GTEST_SKIP() << "no Access-made files at " << kFixtures;
-    }
+    REQUIRE_ACCESS_FILES();
     testing::TempDir dir;
     std::map<std::string, int> versions;
     int compared = 0;
@@ -93,9 +100,7 @@ TEST(AccessFiles, EveryTableReadsAsItsExpectedContents) {
 // Columns of each kind Jet 3 stores, as they come out for the program's own
 // tables: numbers as doubles (a Boolean as -1), texts as UTF-8.
 TEST(AccessFiles, ValuesBecomeTextsAndNumbers) {
-    if (!FixturesPresent()) {
-        GTEST_SKIP() << "no Access-made files at " << kFixtures;
-    }
+    REQUIRE_ACCESS_FILES();
     auto database = jet::OpenJetImage(testing::ReadBytes(kFixtures / "testV1997.mdb"));
     auto table = database->OpenJetTable("TABLE1");  // found without regard to case
     ASSERT_EQ(table->RecordCount(), 2u);
@@ -114,9 +119,7 @@ TEST(AccessFiles, ValuesBecomeTextsAndNumbers) {
 // Long values (here the catalog's OLE objects) are not read: the program's
 // table holds texts and numbers.
 TEST(AccessFiles, LongValuesAreATypeMismatch) {
-    if (!FixturesPresent()) {
-        GTEST_SKIP() << "no Access-made files at " << kFixtures;
-    }
+    REQUIRE_ACCESS_FILES();
     auto database = jet::OpenJetImage(testing::ReadBytes(kFixtures / "delTestV2000.mdb"));
     auto catalog = database->OpenJetTable("MSysObjects");
     const auto properties = catalog->FindField("LvProp");
