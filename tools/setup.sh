@@ -19,6 +19,10 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Libraries
   nlohmann-json3-dev libcli11-dev
+  # Qt (the settings store, the pointer; offscreen platform for tests)
+  qt6-base-dev
+  # Jet databases: libmdb, and mdbtools' programs that read our files back in tests
+  mdbtools mdbtools-dev
 )
 
 JOBS="$(nproc 2>/dev/null || echo 2)"

@@ -13,9 +13,15 @@
 #include "app/cli/file_scoring.h"
 #include "app/cli/score_json.h"
 #include "app/cli/text_message_boxes.h"
+#include "app/core/close_application.h"
 #include "app/core/error.h"
+#include "app/core/file_routines.h"
+#include "app/qt/qt_settings_store.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_file.h"
+#include "occupations/engine_settings.h"
+#include "occupations/jet/jet_database.h"
+#include "occupations/occupations_database.h"
 
 namespace zorv::cli {
 namespace {
@@ -23,6 +29,7 @@ namespace {
 struct ScoreOptions {
     std::string file;
     std::string jsonPath;
+    std::string occupationsPath;  // empty: OccData.mdb in the program's folder
 };
 
 // Writes to `path` what `write` puts out.  A regular file is replaced whole (a
@@ -97,7 +104,64 @@ void WriteSummary(const FileResults& results, std::ostream& out) {
         << " repeated IDs\n";
 }
 
+// OccData.mdb in the program's folder, its name matched without regard to
+// case as the program's files are.
+std::string DefaultOccupationsPath() {
+    std::string appFolder;
+    SetAppFolder(appFolder);
+    const std::string path = appFolder + "/" + kOccupationsDatabaseFileName;
+    const auto found = FindPathIgnoringCase(path);
+    return found ? found->string() : path;
+}
+
+// The command line's part of the program around the database steps.  Its
+// CloseApplication hands control back here instead of ending the process,
+// so that the command line can end with its own exit status.
+class OccupationsLoader {
+  public:
+    explicit OccupationsLoader(MessageBoxes& messages)
+        : closer_(
+              pointer_, messages, [this] { database_.CloseDatabase(); }, ThrowingEnding()),
+          database_(engine_, messages, [this](bool flag) { closer_.CloseApplication(flag); }) {}
+
+    // Runs the database steps on `path`; false when they ended the program.
+    bool Load(const std::string& path) {
+        try {
+            std::string appFolder;
+            SetAppFolder(appFolder);
+            QtSettingsStore settings;
+            return RunDatabaseSteps(database_, ReadEngineSettings(settings, appFolder), path);
+        } catch (const ApplicationEnded&) {
+            return false;
+        }
+    }
+    const OccupationTable& Table() const { return database_.Table(); }
+
+  private:
+    jet::JetEngine engine_;
+    NoPointer pointer_;
+    ApplicationCloser closer_;
+    OccupationsDatabase database_;
+};
+
 int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err) {
+    TextMessageBoxes messages(err);
+    OccupationsLoader occupations(messages);
+    std::string occupationsPath = options.occupationsPath;
+    try {
+        if (occupationsPath.empty()) {
+            occupationsPath = DefaultOccupationsPath();
+        }
+    } catch (const ZorvError& e) {
+        err << "zorv score: " << e.description() << '\n';
+        return kExitDatabase;
+    }
+    if (!occupations.Load(occupationsPath)) {
+        err << "zorv score: the occupations database '" << occupationsPath
+            << "' cannot be used; nothing was scored.\n";
+        return kExitDatabase;
+    }
+
     std::vector<std::string> lines;
     try {
         ReadExamineeFile(options.file, lines);
@@ -106,7 +170,6 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err) 
         return kExitUnreadableInput;
     }
 
-    TextMessageBoxes messages(err);
     const auto results = ScoreFileRecords(lines, messages);
 
     if (options.jsonPath.empty()) {
@@ -115,7 +178,7 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err) 
         return out ? kExitOk : kExitUsage;
     }
     const auto writeJson = [&](std::ostream& stream) {
-        WriteScoreResultsJson(stream, options.file, results);
+        WriteScoreResultsJson(stream, options.file, results, occupations.Table());
     };
     if (options.jsonPath == "-") {
         writeJson(out);
@@ -155,15 +218,20 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     ScoreOptions options;
     auto* score = app.add_subcommand(
         "score",
-        "Reads an examinee information file, validates every record, reports repeated IDs "
-        "and scores every accepted examinee. Messages go to standard error. Exit status: 0 "
-        "when the file was read, 1 for wrong usage or an output that cannot be written, 2 "
-        "when the file cannot be read.");
+        "Loads the occupations database, reads an examinee information file, validates every "
+        "record, reports repeated IDs and scores every accepted examinee. Messages go to "
+        "standard error. Exit status: 0 when the file was read, 1 for wrong usage or an output "
+        "that cannot be written, 2 when the file cannot be read, 3 when the occupations "
+        "database cannot be used.");
     score->add_option("FILE", options.file, "The examinee information file (*.dat)")->required();
     score
         ->add_option("--json", options.jsonPath,
                      "Write the results as JSON (UTF-8) to PATH; '-' writes them to "
                      "standard output")
+        ->type_name("PATH");
+    score
+        ->add_option("--occupations", options.occupationsPath,
+                     "The occupations database (default: OccData.mdb in the program's folder)")
         ->type_name("PATH");
 
     try {

@@ -9,6 +9,7 @@ namespace zorv::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 1;  // wrong usage, or the output cannot be written
 inline constexpr int kExitUnreadableInput = 2;
+inline constexpr int kExitDatabase = 3;  // the occupations database cannot be used
 
 // True when the arguments ask for a subcommand of the command line (rather
 // than the desktop program).

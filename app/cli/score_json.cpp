@@ -67,7 +67,8 @@ json RejectedRecord(const RecordResult& record) {
 
 }  // namespace
 
-void WriteScoreResultsJson(std::ostream& out, const std::string& file, const FileResults& results) {
+void WriteScoreResultsJson(std::ostream& out, const std::string& file, const FileResults& results,
+                           const OccupationTable& occupations) {
     const auto dump = [](const json& value) {
         return value.dump(-1, ' ', false, json::error_handler_t::replace);
     };
@@ -92,12 +93,15 @@ void WriteScoreResultsJson(std::ostream& out, const std::string& file, const Fil
                          {"count", duplicate.count},
                          {"message", DuplicateIdMessage(duplicate)}});
     });
-    out << "\n}\n";
+    const json occupationCounts{{"count", occupations.OccupationCount()},
+                                {"jobZoneCounts", occupations.ZoneCounts()}};
+    out << ",\n  \"occupations\": " << dump(occupationCounts) << "\n}\n";
 }
 
-std::string ScoreResultsJson(const std::string& file, const FileResults& results) {
+std::string ScoreResultsJson(const std::string& file, const FileResults& results,
+                             const OccupationTable& occupations) {
     std::ostringstream out;
-    WriteScoreResultsJson(out, file, results);
+    WriteScoreResultsJson(out, file, results, occupations);
     return out.str();
 }
 

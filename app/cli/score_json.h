@@ -6,17 +6,21 @@
 #include <string>
 
 #include "app/cli/file_scoring.h"
+#include "occupations/occupation_table.h"
 
 namespace zorv::cli {
 
-// {"file": ..., "records": [...], "duplicates": [...]} as UTF-8 text.  Record
-// texts are converted from Windows-1252; bytes of `file` that are not UTF-8
-// become U+FFFD.  Numbers keep full double precision.
-// The document is written record by record, one record a line, so that a
-// file of many thousands of examinees needs little memory.
-void WriteScoreResultsJson(std::ostream& out, const std::string& file, const FileResults& results);
+// {"file": ..., "records": [...], "duplicates": [...], "occupations": {"count":
+// n, "jobZoneCounts": [5]}} as UTF-8 text.  Record texts are converted from
+// Windows-1252; bytes of `file` that are not UTF-8 become U+FFFD.  Numbers
+// keep full double precision.  Without a table the occupations count 0.  The
+// document is written record by record, one record a line, so that a file of
+// many thousands of examinees needs little memory.
+void WriteScoreResultsJson(std::ostream& out, const std::string& file, const FileResults& results,
+                           const OccupationTable& occupations = OccupationTable());
 
 // The same document as a string.
-std::string ScoreResultsJson(const std::string& file, const FileResults& results);
+std::string ScoreResultsJson(const std::string& file, const FileResults& results,
+                             const OccupationTable& occupations = OccupationTable());
 
 }  // namespace zorv::cli

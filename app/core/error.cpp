@@ -2,52 +2,94 @@
 
 #include <utility>
 
+#include "reports/word.h"
+
 namespace zorv {
 
 ZorvError::ZorvError(long number, std::string description)
     : std::runtime_error(description), number_(number), description_(std::move(description)) {}
 
 std::string StandardErrorText(long number) {
+    using namespace errors;
     switch (number) {
-        case 5:
+        case kInvalidProcedureCall:
             return "Invalid procedure call or argument";
-        case 6:
+        case kOverflow:
             return "Overflow";
-        case 7:
+        case kOutOfMemory:
             return "Out of memory";
-        case 9:
+        case kSubscriptOutOfRange:
             return "Subscript out of range";
-        case 11:
+        case kDivisionByZero:
             return "Division by zero";
-        case 13:
+        case kTypeMismatch:
             return "Type mismatch";
-        case 52:
+        case kInternalError:
+            return "Internal error";
+        case kBadFileNameOrNumber:
             return "Bad file name or number";
-        case errors::kFileNotFound:
+        case kFileNotFound:
             return "File not found";
-        case 55:
+        case kFileAlreadyOpen:
             return "File already open";
-        case errors::kDeviceIoError:
+        case kDeviceIoError:
             return "Device I/O error";
-        case 61:
+        case kDiskFull:
             return "Disk full";
-        case 62:
+        case kInputPastEndOfFile:
             return "Input past end of file";
-        case errors::kPermissionDenied:
+        case kPermissionDenied:
             return "Permission denied";
-        case errors::kPathFileAccessError:
+        case kPathFileAccessError:
             return "Path/File access error";
-        case errors::kPathNotFound:
+        case kPathNotFound:
             return "Path not found";
-        case 91:
+        case kObjectNotSet:
             return "Object variable or With block variable not set";
-        case 429:
+        case kCannotCreateObject:
             return "ActiveX component can't create object";
-        case 462:
+        case kRemoteServerUnavailable:
             return "The remote server machine does not exist or is unavailable";
+        case kObjectNotFound:
+            return "The database engine could not find the object.  Make sure the object exists "
+                   "and that you spell its name and the path name correctly";
+        case kNoCurrentRecord:
+            return "No current record";
+        case kDatabaseFileNotFound:
+            return "Could not find the database file";
+        case kDatabaseDamaged:
+            return "Cannot open the database.  It may not be a database that your application "
+                   "recognizes, or the file may be corrupt";
+        case kDatabaseCannotBeOpened:
+            return "The database engine cannot open the file.  It is a folder, or you need "
+                   "permission to view its data";
+        case kItemNotFound:
+            return "Item not found in this collection";
+        case kUnrecognizedFormat:
+            return "Unrecognized database format";
+        case kOpenedExclusivelyElsewhere:
+            return "You attempted to open a database that is already opened exclusively by "
+                   "another user.  Try again when the database is available";
+        case word_errors::kDisconnected:
+            return "The object invoked has disconnected from its clients";
+        case word_errors::kServerUnavailable:
+            return "The RPC server is unavailable";
+        case word_errors::kTemplateNotOpened:
+            return "Word could not open the document or its template";
+        case word_errors::kFileNameNotPossible:
+            return "Word cannot save the document under that name in that location";
         default:
             return "Application-defined or object-defined error";
     }
+}
+
+std::string ShortErrorMessage(long number, bool closingFullStop) {
+    std::string text =
+        "Error " + std::to_string(number) + ".\r\nError:  " + StandardErrorText(number);
+    if (closingFullStop) {
+        text += '.';
+    }
+    return text;
 }
 
 }  // namespace zorv

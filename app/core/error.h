@@ -8,13 +8,39 @@
 namespace zorv {
 
 // Error numbers the program raises or decides on.  Run-time, database and
-// word-processor failures keep the numbers their handlers test for.
+// word-processor failures keep the numbers their handlers test for; the
+// word processor's own numbers are in reports/word.h.
 namespace errors {
+// Run-time errors.
+inline constexpr long kInvalidProcedureCall = 5;
+inline constexpr long kOverflow = 6;
+inline constexpr long kOutOfMemory = 7;
+inline constexpr long kSubscriptOutOfRange = 9;
+inline constexpr long kDivisionByZero = 11;
+inline constexpr long kTypeMismatch = 13;
+inline constexpr long kInternalError = 51;
+inline constexpr long kBadFileNameOrNumber = 52;
 inline constexpr long kFileNotFound = 53;
+inline constexpr long kFileAlreadyOpen = 55;
+inline constexpr long kDeviceIoError = 57;
+inline constexpr long kDiskFull = 61;
+inline constexpr long kInputPastEndOfFile = 62;
 inline constexpr long kPermissionDenied = 70;
 inline constexpr long kPathFileAccessError = 75;
 inline constexpr long kPathNotFound = 76;
-inline constexpr long kDeviceIoError = 57;
+inline constexpr long kObjectNotSet = 91;
+inline constexpr long kCannotCreateObject = 429;
+inline constexpr long kRemoteServerUnavailable = 462;
+
+// Database engine errors.
+inline constexpr long kObjectNotFound = 3011;          // no table of that name
+inline constexpr long kNoCurrentRecord = 3021;         // no record at that position
+inline constexpr long kDatabaseFileNotFound = 3024;    // the database file is not there
+inline constexpr long kDatabaseDamaged = 3049;         // not readable as a database: damaged
+inline constexpr long kDatabaseCannotBeOpened = 3051;  // no permission, a folder, a read error
+inline constexpr long kItemNotFound = 3265;            // no field of that name
+inline constexpr long kUnrecognizedFormat = 3343;      // not a Jet database at all
+inline constexpr long kOpenedExclusivelyElsewhere = 3356;
 }  // namespace errors
 
 class ZorvError : public std::runtime_error {
@@ -31,9 +57,13 @@ class ZorvError : public std::runtime_error {
     std::string description_;
 };
 
-// The fixed text for an error number, as the short error message shows it.
-// Numbers without a text of their own give "Application-defined or
-// object-defined error".
+// The fixed text for an error number, as the short error message shows it
+// (without a closing full stop).  Numbers without a text of their own give
+// "Application-defined or object-defined error".
 std::string StandardErrorText(long number);
+
+// The short form of an error message: "Error " + number + "." + CR LF +
+// "Error:  " + the standard text, followed by "." when `closingFullStop`.
+std::string ShortErrorMessage(long number, bool closingFullStop);
 
 }  // namespace zorv

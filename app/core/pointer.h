@@ -6,10 +6,17 @@
 namespace zorv {
 
 class Pointer {
-public:
+  public:
     virtual ~Pointer() = default;
     virtual void ShowHourglass() = 0;
     virtual void RestorePointer() = 0;
+};
+
+// The pointer of a program without windows (the command line): nothing to show.
+class NoPointer final : public Pointer {
+  public:
+    void ShowHourglass() override {}
+    void RestorePointer() override {}
 };
 
 }  // namespace zorv

@@ -1,18 +1,25 @@
 #include "app/cli/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "examinee/record_layout.h"
 #include "scoring/norm_tables.h"
+#include "tests/support/database_fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tools/examinee_generator.h"
 
@@ -28,7 +35,29 @@ struct Run {
     std::string err;
 };
 
+// A folder of this test process's own: its settings store and its copy of an
+// occupations database (opening a database takes the file's lock).
+const testing::TempDir& ProcessFolder() {
+    static const testing::TempDir dir;
+    static const bool settingsMoved =
+        ::setenv("ZORV_SETTINGS_DIR", (dir.path() / "settings").c_str(), 1) == 0;
+    EXPECT_TRUE(settingsMoved);
+    return dir;
+}
+
+// Three occupations, in zones 1, 3 and 5.
+const std::string& ThreeOccupations() {
+    static const std::string path =
+        testing::CopyOccupationsFixture(ProcessFolder(), "three-records", "OccData.mdb");
+    return path;
+}
+
+// Runs `zorv score` with `args`, on ThreeOccupations() unless the arguments
+// name a database.
 Run Score(std::vector<std::string> args) {
+    if (std::find(args.begin(), args.end(), "--occupations") == args.end()) {
+        args.insert(args.end(), {"--occupations", ThreeOccupations()});
+    }
     args.insert(args.begin(), {"zorv", "score"});
     std::vector<const char*> argv;
     for (const auto& arg : args) {
@@ -123,6 +152,59 @@ TEST(ScoreCommand, JsonHasEveryRecordInFileOrder) {
     EXPECT_EQ(run.err.substr(0, 60),
               "\nThe test form specification (i.e., 1 or 2) for examinee Mar");
     EXPECT_NE(run.err.find("examinees).  Each subsequent"), std::string::npos);
+}
+
+TEST(ScoreCommand, JsonCountsTheOccupations) {
+    testing::TempDir dir;
+    const auto run = Score({dir.Write("exams.dat", SmallFile()), "--json", "-"});
+    ASSERT_EQ(run.status, cli::kExitOk) << run.err;
+    EXPECT_EQ(json::parse(run.out)["occupations"],
+              json::parse(R"({"count": 3, "jobZoneCounts": [1, 0, 1, 0, 1]})"));
+}
+
+// Any fault of the occupations database: its message as the other messages
+// are written (title line, text, empty line), then exit status 3 and nothing
+// scored.
+TEST(ScoreCommand, DatabaseFaultsEndWithStatusThree) {
+    testing::TempDir dir;
+    const auto exams = dir.Write("exams.dat", SmallFile());
+    const auto locked = testing::CopyOccupationsFixture(dir, "three-records", "locked.mdb");
+    const struct {
+        const char* name;
+        std::string database;
+        std::string message;
+    } cases[] = {
+        {"table missing", testing::CopyOccupationsFixture(dir, "table-missing"),
+         "Table Does Not Exist in OccData.mdb Database\n"
+         "The \"TAXO Occupations\" table was not found in the OccData.mdb database.  Reinstall "
+         "application.\n\n"},
+        {"one record", testing::CopyOccupationsFixture(dir, "one-record"),
+         "Database Does Not Contain Any Records\nOccupations database is empty.  Application "
+         "cannot continue.  Please restart the application.\n\n"},
+        {"Null estimate", testing::CopyOccupationsFixture(dir, "null-Kest"),
+         "Error in the Occupations Database\nVocarra\u00AE Support Personnel:  There is an error "
+         "in the occupations database (i.e., occData.mdb).  This is likely due to missing data "
+         "that is required in some fields.  The problem appears to be in record 3 in field "
+         "Kest.  Please make sure that there is valid data in this and all other required "
+         "fields.\r\n\r\nEnd User:  Please contact Vocarra\u00AE Support Personnel and inform "
+         "them of this error.  They are the only ones that can correct this problem.\n\n"},
+        {"file missing", (dir.path() / "missing.mdb").string(),
+         "\nError 3024.\r\nError:  Could not find the database file\n\n"},
+        {"held by another program", locked,
+         "\nError 3356.\r\nError:  You attempted to open a database that is already opened "
+         "exclusively by another user.  Try again when the database is available\n\n"},
+    };
+    const int holder = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = Score({exams, "--json", "-", "--occupations", c.database});
+        EXPECT_EQ(run.status, cli::kExitDatabase);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message + "zorv score: the occupations database '" + c.database +
+                               "' cannot be used; nothing was scored.\n");
+    }
+    ::close(holder);
 }
 
 TEST(ScoreCommand, MissingScoresAndFullPrecision) {
@@ -222,17 +304,22 @@ TEST(ScoreCommand, HelpDescribesEveryOption) {
     const auto run = Score({"--help"});
     EXPECT_EQ(run.status, cli::kExitOk);
     EXPECT_NE(run.out.find("--json"), std::string::npos);
+    EXPECT_NE(run.out.find("--occupations"), std::string::npos);
+    EXPECT_NE(run.out.find("3 when the occupations database cannot be used"), std::string::npos);
     EXPECT_NE(run.out.find("FILE"), std::string::npos);
     EXPECT_NE(run.out.find("Exit status"), std::string::npos);
 }
 
-// The real executable on the bundled sample: exit status and a parseable document.
+// The real executable on the bundled sample, with the occupations database
+// in its folder: exit status and a parseable document.  (The one test that
+// opens the program folder's own database.)
 TEST(ZorvExecutable, ScoresTheBundledSample) {
     testing::TempDir dir;
     const auto output = dir.path() / "sample.json";
-    const std::string command = std::string("'") + ZORV_BINARY + "' score '" + ZORV_SOURCE_DIR +
-                                "/data/sample.dat' --json '" + output.string() + "' 2>'" +
-                                (dir.path() / "err.txt").string() + "'";
+    const std::string zorv =
+        "ZORV_SETTINGS_DIR='" + dir.path().string() + "' '" + ZORV_BINARY + "'";
+    const std::string command = zorv + " score '" + ZORV_SOURCE_DIR + "/data/sample.dat' --json '" +
+                                output.string() + "' 2>'" + (dir.path() / "err.txt").string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -279,12 +366,25 @@ TEST(ZorvExecutable, ScoresTheBundledSample) {
     EXPECT_EQ(checks, (std::set<std::string>{"booklet", "form", "id"}));
     ASSERT_EQ(doc["duplicates"].size(), 1u);
     EXPECT_EQ(doc["duplicates"][0]["count"], 2);
+    // Every occupation of data/occupations.tsv (its lines but the first).
+    std::ifstream table(std::string(ZORV_SOURCE_DIR) + "/data/occupations.tsv");
+    const auto lines = std::count(std::istreambuf_iterator<char>(table), {}, '\n');
+    EXPECT_EQ(doc["occupations"]["count"], lines - 1);
+    int counted = 0;
+    for (const auto& zone : doc["occupations"]["jobZoneCounts"]) {
+        EXPECT_GT(zone.get<int>(), 0);
+        counted += zone.get<int>();
+    }
+    EXPECT_EQ(counted, lines - 1);
 
-    const int missing = std::system(
-        (std::string("'") + ZORV_BINARY + "' score /nonexistent/exams.dat 2>/dev/null").c_str());
+    const int missing = std::system((zorv + " score /nonexistent/exams.dat 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(missing), 2);
-    const int usage = std::system((std::string("'") + ZORV_BINARY + "' score 2>/dev/null").c_str());
+    const int usage = std::system((zorv + " score 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(usage), 1);
+    const int database = std::system(
+        (zorv + " score /nonexistent/exams.dat --occupations /nonexistent/OccData.mdb 2>/dev/null")
+            .c_str());
+    EXPECT_EQ(WEXITSTATUS(database), 3);
 }
 
 }  // namespace

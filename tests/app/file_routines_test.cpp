@@ -1,0 +1,92 @@
+#include "app/core/file_routines.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+TEST(AppFolder, IsTheExecutablesFolderWithoutATrailingSlash) {
+    EXPECT_EQ(AppFolderOf("/opt/zorv/zorv"), "/opt/zorv");
+    EXPECT_EQ(AppFolderOf("/usr/lib/zorv/bin/zorv"), "/usr/lib/zorv/bin");
+    // At the root the folder is the empty text, so AppFolder + "/" + name works.
+    EXPECT_EQ(AppFolderOf("/zorv"), "");
+
+    std::string appFolder = "unset";
+    SetAppFolder(appFolder);
+    EXPECT_EQ(appFolder, fs::read_symlink("/proc/self/exe").parent_path().string());
+}
+
+class FileLookUp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(dir.path() / "Program Folder");
+        dir.Write("Program Folder/OccData.mdb", "db");
+        dir.Write("Program Folder/User Agreement.rtf", "rtf");
+    }
+    std::string Path(const std::string& relative) const { return (dir.path() / relative).string(); }
+    TempDir dir;
+};
+
+TEST_F(FileLookUp, FindsAFileInAnyCaseAndHandsBackTheTrimmedUpperCasePath) {
+    std::string path = "  " + dir.path().string() + "/program folder/occdata.mdb  ";
+    EXPECT_TRUE(FileExists(path));
+    std::string upper = dir.path().string() + "/PROGRAM FOLDER/OCCDATA.MDB";
+    for (auto& c : upper) {
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    EXPECT_EQ(path, upper);
+    // The upper-case path it hands back still finds the file, and the real
+    // path is the one to open.
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(FindPathIgnoringCase(path), fs::path(Path("Program Folder/OccData.mdb")));
+}
+
+TEST_F(FileLookUp, FoldersEmptyTextsAndMissingFilesAreNotFiles) {
+    const std::string cases[] = {Path("Program Folder"),
+                                 "",
+                                 "   ",
+                                 Path("Program Folder/Help.hlp"),
+                                 Path("Missing Folder/OccData.mdb"),
+                                 Path("Program Folder/OccData.mdb/inside")};
+    for (const auto& c : cases) {
+        std::string path = c;
+        EXPECT_FALSE(FileExists(path)) << c;
+    }
+}
+
+TEST_F(FileLookUp, ExactNamesComeFirstAndLinksAreFollowed) {
+    dir.Write("Program Folder/help.hlp", "lower");
+    dir.Write("Program Folder/HELP.HLP", "upper");
+    EXPECT_EQ(FindPathIgnoringCase(Path("Program Folder/help.hlp")),
+              fs::path(Path("Program Folder/help.hlp")));
+    EXPECT_EQ(FindPathIgnoringCase(Path("Program Folder/HELP.HLP")),
+              fs::path(Path("Program Folder/HELP.HLP")));
+    // Neither name matches exactly: the first in byte order.
+    EXPECT_EQ(FindPathIgnoringCase(Path("program folder/Help.Hlp")),
+              fs::path(Path("Program Folder/HELP.HLP")));
+
+    fs::create_symlink(Path("Program Folder/OccData.mdb"), Path("link.mdb"));
+    fs::create_symlink(Path("nowhere.mdb"), Path("broken.mdb"));
+    std::string link = Path("LINK.MDB");
+    EXPECT_TRUE(FileExists(link));
+    std::string broken = Path("broken.mdb");
+    EXPECT_FALSE(FileExists(broken));
+}
+
+TEST_F(FileLookUp, RelativePathsStartAtTheCurrentFolder) {
+    const auto previous = fs::current_path();
+    fs::current_path(dir.path());
+    const auto found = FindPathIgnoringCase("PROGRAM FOLDER/user agreement.RTF");
+    fs::current_path(previous);
+    EXPECT_EQ(found, fs::path("Program Folder/User Agreement.rtf"));
+}
+
+}  // namespace
+}  // namespace zorv
