@@ -56,12 +56,20 @@ AboutScreen::AboutScreen(MessageBoxes& messageBoxes, const QString& programFolde
     image1->setScaledContents(true);
     image1->setPixmap(ProgramPicture(programFolder, pictures::kLogo, image1->size()));
 
-    MakeLabel(this, "Label1_0", QString::fromUtf8(kAboutProgramName),
-              TwipsRect(480, 2160, 7515, 495), kYellow,
-              WindowFont(QString::fromLatin1(kArialFont), 18, true, true));
-    MakeLabel(this, "Label1_1", QString::fromUtf8(kAboutRegistered),
-              TwipsRect(1920, 2040, 315, 495), kYellow,
-              WindowFont(QString::fromLatin1(kArialFont), 9, true, true));
+    QLabel* name = MakeLabel(this, "Label1_0", QString::fromUtf8(kAboutProgramName),
+                             TwipsRect(480, 2160, 7515, 495), kYellow,
+                             WindowFont(QString::fromLatin1(kArialFont), 18, true, true));
+    QLabel* mark = MakeLabel(this, "Label1_1", QString::fromUtf8(kAboutRegistered),
+                             TwipsRect(1920, 2040, 315, 495), kYellow,
+                             WindowFont(QString::fromLatin1(kArialFont), 9, true, true));
+    // The raised mark follows the first word of the centred name wherever the
+    // font here puts that word.
+    const QFontMetrics nameMetrics(name->font());
+    const QString firstWord = name->text().section(QLatin1Char(' '), 0, 0);
+    const int nameLeft =
+        name->x() + (name->width() - nameMetrics.horizontalAdvance(name->text())) / 2;
+    mark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    mark->move(nameLeft + nameMetrics.horizontalAdvance(firstWord), mark->y());
     const QFont ownerFont = WindowFont(QString::fromLatin1(kSansSerifFont), 9.6, true);
     MakeLabel(this, "Label4", QString::fromUtf8(kAboutOrganisation),
               TwipsRect(480, 2880, 7455, 375), kOwnerColour, ownerFont);

@@ -147,6 +147,7 @@ void Notice::ShowNotice(const char* fileName, const char* missingText) {
                  *rtfNotice_->document())) {
         throw ZorvError(kInvalidFileFormat, "Invalid file format");
     }
+    rtfNotice_->moveCursor(QTextCursor::Start);
 }
 
 }  // namespace zorv::ui

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace zorv::ui {
 
@@ -26,9 +27,12 @@ void PictureButton::paintEvent(QPaintEvent*) {
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
     const QRect area = rect().adjusted(4, 4, -4, -4);
-    const int textHeight = fontMetrics().height() * (text().contains(QLatin1Char('\n')) ? 2 : 1);
-    const int pictureSide = std::max(0, std::min(area.width(), area.height() - textHeight - 4));
-    const QRect pictureArea(area.left() + (area.width() - pictureSide) / 2, area.top(), pictureSide,
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextWordWrap;
+    const int textHeight = fontMetrics().boundingRect(area, flags, text()).height();
+    const int pictureSide =
+        std::max(0, std::min({area.width(), area.height() - textHeight - 4, 40}));
+    const int top = area.top() + std::max(0, (area.height() - pictureSide - textHeight - 4) / 2);
+    const QRect pictureArea(area.left() + (area.width() - pictureSide) / 2, top, pictureSide,
                             pictureSide);
     const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
     picture_.paint(&painter, pictureArea, Qt::AlignCenter, mode);
