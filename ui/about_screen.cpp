@@ -106,7 +106,7 @@ AboutScreen::AboutScreen(MessageBoxes& messageBoxes, const QString& programFolde
 
     // Escape closes the window wherever the focus is, and goes no further;
     // other keys pass on.
-    new KeyPreview(this, [this](QKeyEvent& event) {
+    new KeyPreview(this, [this](QWidget&, QKeyEvent& event) {
         if (event.key() != Qt::Key_Escape) {
             return false;
         }

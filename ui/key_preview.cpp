@@ -4,7 +4,7 @@
 
 namespace zorv::ui {
 
-KeyPreview::KeyPreview(QWidget* window, std::function<bool(QKeyEvent&)> handler)
+KeyPreview::KeyPreview(QWidget* window, std::function<bool(QWidget& target, QKeyEvent&)> handler)
     : QObject(window), window_(window), handler_(std::move(handler)) {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -30,17 +30,9 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     if (target->window() != window_) {
         return false;
     }
-    // A key goes first to the control with the focus and then up to the
-    // parents of a control that ignored it; the window looks at it once, at
-    // its first stop.
-    QWidget* first = QApplication::focusWidget();
-    if (first == nullptr || first->window() != window_) {
-        first = window_;
-    }
-    if (target != first) {
-        return false;
-    }
-    return handler_(static_cast<QKeyEvent&>(*event));
+    // A key that a control ignores travels on to its parents and passes here
+    // again; handlers swallow every key they act on, so none acts twice.
+    return handler_(*target, static_cast<QKeyEvent&>(*event));
 }
 
 }  // namespace zorv::ui

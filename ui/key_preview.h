@@ -1,6 +1,6 @@
 // Lets a window see every key before its controls do: key presses aimed at
-// the window or any control inside it go to `handler` first, which returns
-// true to swallow the key.
+// the window or any control inside it go to `handler` first, with the
+// control they are aimed at; it returns true to swallow the key.
 #pragma once
 
 #include <QKeyEvent>
@@ -12,7 +12,7 @@ namespace zorv::ui {
 
 class KeyPreview : public QObject {
   public:
-    KeyPreview(QWidget* window, std::function<bool(QKeyEvent&)> handler);
+    KeyPreview(QWidget* window, std::function<bool(QWidget& target, QKeyEvent&)> handler);
     ~KeyPreview() override;
 
     // True for a key that produces a character, as a key press in the window
@@ -25,7 +25,7 @@ class KeyPreview : public QObject {
 
   private:
     QWidget* window_;
-    std::function<bool(QKeyEvent&)> handler_;
+    std::function<bool(QWidget& target, QKeyEvent&)> handler_;
 };
 
 }  // namespace zorv::ui

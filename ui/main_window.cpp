@@ -66,7 +66,8 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls
     BuildStatusBar(area);
     setFixedSize(Px(kWindowWidth), Px(kWindowHeight) + menuBar()->sizeHint().height());
 
-    new KeyPreview(this, [this](QKeyEvent& event) { return PreviewKey(event); });
+    new KeyPreview(this,
+                   [this](QWidget& target, QKeyEvent& event) { return PreviewKey(target, event); });
 }
 
 void MainWindow::BuildMenus() {
@@ -316,12 +317,12 @@ void MainWindow::ShowAbout() {
     about.exec();
 }
 
-bool MainWindow::PreviewKey(QKeyEvent& event) {
+bool MainWindow::PreviewKey(QWidget& target, QKeyEvent& event) {
     // Enter presses the focused button, else the window's default button.
     if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) {
         return false;
     }
-    if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+    if (auto* focused = qobject_cast<QPushButton*>(&target)) {
         if (focused->isEnabled()) {
             focused->click();
         }

@@ -109,7 +109,7 @@ class MainWindow : public QMainWindow {
     void BuildStatusBar(QWidget* area);
     void ShowHelpTopic(const char* keyword);
     void UpdateTime();
-    bool PreviewKey(QKeyEvent& event);
+    bool PreviewKey(QWidget& target, QKeyEvent& event);
 
     MessageBoxes& messageBoxes_;
     HelpViewer& helpViewer_;

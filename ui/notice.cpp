@@ -82,8 +82,8 @@ Notice::Notice(Pointer& pointer, CloseApplicationCall closeApplication, MessageB
     Load();
 }
 
-bool Notice::EnterPressesButton() const {
-    return qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
+bool Notice::EnterPressesButton(const QWidget& target) const {
+    return qobject_cast<const QPushButton*>(&target) != nullptr;
 }
 
 template <typename Step>

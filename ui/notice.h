@@ -64,7 +64,7 @@ class Notice : public StartupWindow {
     QPushButton& cmdStart() { return *cmdStart_; }
 
   protected:
-    bool EnterPressesButton() const override;
+    bool EnterPressesButton(const QWidget& target) const override;
 
   private:
     void Load();

@@ -260,16 +260,14 @@ void RtfReader::Read() {
 void RtfReader::ControlSymbol(char symbol) {
     switch (symbol) {
         case '\'': {
-            int value = -1;
-            if (position_ + 1 < bytes_.size()) {
-                const int high = HexValue(bytes_[position_]);
-                const int low = HexValue(bytes_[position_ + 1]);
-                if (high >= 0 && low >= 0) {
-                    value = high * 16 + low;
-                    position_ += 2;
-                }
+            // Two hex digits; a cut-short escape shows nothing.
+            int value = 0;
+            int digits = 0;
+            while (digits < 2 && position_ < bytes_.size() && HexValue(bytes_[position_]) >= 0) {
+                value = value * 16 + HexValue(bytes_[position_++]);
+                ++digits;
             }
-            if (value < 0) {
+            if (digits < 2) {
                 return;
             }
             if (ConsumesFallback() || state_.destination != Destination::Text) {

@@ -24,7 +24,7 @@ class SplashScreen : public StartupWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool EnterPressesButton() const override { return true; }
+    bool EnterPressesButton(const QWidget&) const override { return true; }
 
   private:
     QPixmap picture_;

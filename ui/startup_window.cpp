@@ -10,7 +10,8 @@ namespace zorv::ui {
 StartupWindow::StartupWindow(Pointer& pointer, CloseApplicationCall closeApplication,
                              QWidget* parent)
     : QDialog(parent), pointer_(pointer), closeApplication_(std::move(closeApplication)) {
-    new KeyPreview(this, [this](QKeyEvent& event) { return PreviewKey(event); });
+    new KeyPreview(this,
+                   [this](QWidget& target, QKeyEvent& event) { return PreviewKey(target, event); });
 }
 
 void StartupWindow::Continue() {
@@ -19,8 +20,9 @@ void StartupWindow::Continue() {
     UnloadForm(self);
 }
 
-bool StartupWindow::PreviewKey(QKeyEvent& event) {
-    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && EnterPressesButton()) {
+bool StartupWindow::PreviewKey(QWidget& target, QKeyEvent& event) {
+    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+        EnterPressesButton(target)) {
         return false;
     }
     if (!KeyPreview::ProducesCharacter(event)) {

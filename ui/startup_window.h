@@ -29,17 +29,17 @@ class StartupWindow : public QDialog {
     // The continue button: the window unloads and start-up goes on.
     void Continue();
     // A key that produces a character, wherever the focus is: the window
-    // unloads and the program ends.  Enter is left to `enterIsButton`'s say.
-    bool PreviewKey(QKeyEvent& event);
+    // unloads and the program ends.
+    bool PreviewKey(QWidget& target, QKeyEvent& event);
 
     // Unloading, whatever its cause: the hourglass, then the end of the
     // program unless the continue button was used.
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;
 
-    // True when Enter, with the focus where it is, presses a button rather
-    // than producing a character.
-    virtual bool EnterPressesButton() const = 0;
+    // True when Enter aimed at `target` presses a button rather than
+    // producing a character.
+    virtual bool EnterPressesButton(const QWidget& target) const = 0;
 
     Pointer& pointer_;
     bool endOnUnload_ = true;
