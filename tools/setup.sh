@@ -19,6 +19,9 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Libraries
   nlohmann-json3-dev libcli11-dev
+  # Windows: Qt 6 Widgets, SVG pictures, the offscreen and X11 platforms, the
+  # fonts the windows are drawn with, and Xvfb for pictures of the windows
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 fonts-liberation2 fonts-dejavu-core xvfb xauth
 )
 
 JOBS="$(nproc 2>/dev/null || echo 2)"

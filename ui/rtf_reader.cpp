@@ -26,6 +26,7 @@ constexpr std::size_t kMaxColours = 4096;
 // Font sizes in half-points, as \fs gives them.
 constexpr int kSmallestHalfPoints = 2;
 constexpr int kLargestHalfPoints = 3276;
+constexpr int kDefaultTabTwips = 720;
 
 // Destinations whose content is not text to show.
 constexpr std::array<std::string_view, 40> kSkippedDestinations = {"fonttbl",
@@ -170,6 +171,10 @@ class RtfReader {
 
 void RtfReader::Read() {
     document_.clear();
+    // Tab stops every half inch, as word processors place them by default.
+    QTextOption option = document_.defaultTextOption();
+    option.setTabStopDistance(TwipsToPixels(kDefaultTabTwips));
+    document_.setDefaultTextOption(option);
     cursor_ = QTextCursor(&document_);
     while (position_ < bytes_.size()) {
         const char c = bytes_[position_++];
@@ -510,6 +515,12 @@ void RtfReader::ApplyBlockFormat() {
     format.setTextIndent(TwipsToPixels(paragraph.firstIndent));
     format.setTopMargin(TwipsToPixels(paragraph.spaceBefore));
     format.setBottomMargin(TwipsToPixels(paragraph.spaceAfter));
+    if (paragraph.firstIndent < 0) {
+        // A hanging indent has a tab stop where the other lines begin, so
+        // that "bullet, tab, text" lines up with the lines below it.
+        format.setTabPositions(
+            {QTextOption::Tab(TwipsToPixels(-paragraph.firstIndent), QTextOption::LeftTab)});
+    }
     cursor_.setBlockFormat(format);
     appliedParagraph_ = paragraph;
     blockFormatApplied_ = true;

@@ -12,68 +12,17 @@
 #include "app/desktop/single_instance.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_pointer.h"
+#include "tests/support/scripted_word.h"
 
 namespace zorv::desktop {
 namespace {
+
+using testing::ScriptedWordFactory;
 
 // The closing routine ends the program: the double stops start-up where the
 // real one would end the process.
 struct ProgramEnded {
     bool databaseFlag;
-};
-
-// A word processor that answers start-up's questions as a test sets it up.
-class ScriptedWord : public WordApplication {
-  public:
-    ScriptedWord(std::vector<std::string>& log, std::function<std::string()> version)
-        : log_(log), version_(std::move(version)) {}
-    std::string Version() override {
-        log_.push_back("word version");
-        return version_();
-    }
-    void SetNormalTemplateSaved() override { log_.push_back("word normal template saved"); }
-    void Quit() override { log_.push_back("word quit"); }
-    void SetVisible(bool) override { Unexpected(); }
-    void AddDocument(const std::string&) override { Unexpected(); }
-    int DocumentCount() override { return Unexpected(), 0; }
-    void CloseDocument(int) override { Unexpected(); }
-    void Run(const std::string&) override { Unexpected(); }
-    void AddTextProperty(const std::string&) override { Unexpected(); }
-    void SetProperty(const std::string&, const std::string&) override { Unexpected(); }
-    void SetVariable(const std::string&, std::int16_t) override { Unexpected(); }
-    void GoToBookmark(const std::string&) override { Unexpected(); }
-    void TypeText(const std::string&) override { Unexpected(); }
-    void HomeKeyLine() override { Unexpected(); }
-    void EndKeyLineExtend() override { Unexpected(); }
-    void SaveAs(const std::string&) override { Unexpected(); }
-    void PrintOut() override { Unexpected(); }
-    void CloseActiveDocument() override { Unexpected(); }
-    void EnableFirstMenu() override { Unexpected(); }
-    void Activate() override { Unexpected(); }
-    void Maximize() override { Unexpected(); }
-
-  private:
-    void Unexpected() { log_.push_back("unexpected word call"); }
-    std::vector<std::string>& log_;
-    std::function<std::string()> version_;
-};
-
-class ScriptedWordFactory : public WordFactory {
-  public:
-    explicit ScriptedWordFactory(std::vector<std::string>& log) : log_(log) {}
-    std::optional<long> createError;  // Create throws this number
-    std::function<std::string()> version = [] { return std::string("16.0"); };
-
-    std::unique_ptr<WordApplication> Create() override {
-        log_.push_back("word create");
-        if (createError) {
-            throw ZorvError(*createError, StandardErrorText(*createError));
-        }
-        return std::make_unique<ScriptedWord>(log_, version);
-    }
-
-  private:
-    std::vector<std::string>& log_;
 };
 
 class StartupTest : public ::testing::Test {
