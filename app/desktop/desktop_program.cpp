@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <iostream>
 
 #include "app/desktop/single_instance.h"
 #include "app/desktop/startup.h"
@@ -12,6 +13,34 @@
 #include "ui/splash_screen.h"
 
 namespace zorv::desktop {
+
+namespace {
+
+// The first part that the desktop program cannot do without and was not
+// given, or nothing.
+const char* MissingPart(const DesktopParts& parts) {
+    if (!parts.pointer) {
+        return "a pointer";
+    }
+    if (!parts.closeApplication) {
+        return "the closing routine";
+    }
+    if (!parts.wordFactory) {
+        return "a word processor";
+    }
+    if (!parts.openDatabase) {
+        return "the database step";
+    }
+    if (!parts.setAppFolder) {
+        return "the program's folder";
+    }
+    if (!parts.findFile) {
+        return "a file finder";
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 int RunDesktopProgram(int argc, char** argv,
                       const std::function<DesktopParts(DesktopServices&)>& makeParts) {
@@ -33,6 +62,10 @@ int RunDesktopProgram(int argc, char** argv,
     helpViewer = std::make_unique<ui::HelpViewer>(findFile);
     DesktopServices services{messageBoxes, *helpViewer};
     parts = makeParts(services);
+    if (const char* missing = MissingPart(parts)) {
+        std::cerr << "zorv: the desktop program was put together without " << missing << ".\n";
+        return 1;
+    }
 
     SingleInstance instance;
     std::unique_ptr<ui::MainWindow> mainWindow;

@@ -35,13 +35,15 @@ struct DesktopParts {
     std::function<std::string()> setAppFolder;
     // Finds a file without regard to case (the file-existence routine).
     ui::FindFile findFile;
-    // The main window's Open command (opening an examinee file).
+    // The main window's Open command (opening an examinee file); until it is
+    // given, the window opens with its list empty.
     std::function<void()> openCommand;
 };
 
 // Runs the desktop program: makes the application, builds the parts with
 // `makeParts`, runs start-up and then the event loop.  Returns the process's
-// exit status.
+// exit status (1, with a line on standard error, when a part other than the
+// Open command is missing).
 int RunDesktopProgram(int argc, char** argv,
                       const std::function<DesktopParts(DesktopServices&)>& makeParts);
 
