@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,12 @@ void Play() {
             QAbstractButton* yes = box->button(QMessageBox::Yes);
             (yes != nullptr ? yes : box->button(QMessageBox::Ok))->click();
         }
+        return;
+    }
+    // The user turns to the main window once start-up has ended and the
+    // program waits in its event loop (start-up itself runs no loop of its
+    // own, only those of its modal windows, and no modal window is open here).
+    if (QThread::currentThread()->loopLevel() != 1) {
         return;
     }
     for (QWidget* window : QApplication::topLevelWidgets()) {
