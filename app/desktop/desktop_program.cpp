@@ -69,11 +69,20 @@ int RunDesktopProgram(int argc, char** argv,
 
     SingleInstance instance;
     std::unique_ptr<ui::MainWindow> mainWindow;
+    // A later start brings this one to the front: the main window, restored,
+    // and above it the window that waits for the user, if any (a start-up
+    // window or a dialog).
     instance.SetActivation([&mainWindow] {
         if (mainWindow) {
-            mainWindow->showNormal();
+            if (mainWindow->isMinimized()) {
+                mainWindow->showNormal();
+            }
             mainWindow->raise();
             mainWindow->activateWindow();
+        }
+        if (QWidget* waiting = QApplication::activeModalWidget()) {
+            waiting->raise();
+            waiting->activateWindow();
         }
     });
 

@@ -1,12 +1,16 @@
 // Runs the whole desktop program (RunDesktopProgram with its real windows,
 // message boxes, help viewer and single-instance check) with stand-ins for the
-// parts that other layers provide, and plays a user: through the splash and
-// both notices to the main window, then File > Exit and Yes.  It checks what
-// happened on the way and ends through the closing routine, as the program
-// does: exit status 0 when everything went as it should.
+// parts that other layers provide, and plays a user: while the splash window
+// waits, the program is started a second time (this executable with
+// "--second-instance"), which must bring the first to the front and end
+// silently; then through the splash and both notices to the main window, and
+// File > Exit with Yes.  It checks what happened on the way and ends through
+// the closing routine, as the program does: exit status 0 when everything
+// went as it should.
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -45,6 +49,23 @@ void Play() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal != nullptr) {
         if (modal->objectName() == QLatin1String("SplashScreen")) {
+            static QProcess* second = nullptr;
+            if (second == nullptr) {
+                second = new QProcess(QCoreApplication::instance());
+                second->setProcessChannelMode(QProcess::ForwardedChannels);
+                QObject::connect(
+                    second, &QProcess::finished, [](int code, QProcess::ExitStatus status) {
+                        events.push_back(
+                            "second instance ended with " +
+                            std::to_string(status == QProcess::NormalExit ? code : -1));
+                    });
+                second->start(QCoreApplication::applicationFilePath(),
+                              {QStringLiteral("--second-instance")});
+                return;
+            }
+            if (second->state() != QProcess::NotRunning) {
+                return;
+            }
             events.push_back("splash");
             ClickChild(*modal, "cmdStart");
         } else if (modal->objectName() == QLatin1String("Notice")) {
@@ -81,9 +102,36 @@ void Play() {
 
 }  // namespace
 
+// The second start: it must end at once, silently, having touched nothing
+// but the pointer.
+int RunSecondInstance(int argc, char** argv) {
+    const int status =
+        zorv::desktop::RunDesktopProgram(argc, argv, [](zorv::desktop::DesktopServices&) {
+            zorv::desktop::DesktopParts parts;
+            auto pointer = std::make_unique<zorv::testing::RecordingPointer>();
+            pointer->log = &events;
+            parts.pointer = std::move(pointer);
+            parts.wordFactory = std::make_unique<zorv::testing::ScriptedWordFactory>(events);
+            parts.closeApplication = [](bool) {
+                Fail("the second instance called the closing routine");
+            };
+            parts.openDatabase = [](const std::string&) { events.push_back("database"); };
+            parts.setAppFolder = [] { return std::string("/nonexistent"); };
+            parts.findFile = zorv::testing::FindFileIgnoringCase;
+            return parts;
+        });
+    if (status != 0 || events != std::vector<std::string>{"hourglass", "default"}) {
+        Fail("the second instance did more than end");
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (argc == 2 && std::string(argv[1]) == "--second-instance") {
+        return RunSecondInstance(argc, argv);
     }
     // The database's path is looked up in lower case, and the stand-in file
     // finder matches only the last name without regard to case.
@@ -121,6 +169,7 @@ int main(int argc, char** argv) {
                     "word quit",
                     "default",
                     "default",
+                    "second instance ended with 0",
                     "splash",
                     "hourglass",
                     "hourglass",
