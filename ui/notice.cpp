@@ -34,11 +34,10 @@ QByteArray ReadNoticeFile(const QString& path) {
 
 Notice::Notice(Pointer& pointer, CloseApplicationCall closeApplication, MessageBoxes& messageBoxes,
                FindFile findFile, const QString& programFolder, QWidget* parent)
-    : StartupWindow(pointer, closeApplication, parent),
+    : StartupWindow(pointer, std::move(closeApplication), parent),
       messageBoxes_(messageBoxes),
       findFile_(std::move(findFile)),
-      programFolder_(programFolder),
-      closeApplication_(std::move(closeApplication)) {
+      programFolder_(programFolder) {
     setObjectName(QStringLiteral("Notice"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -97,7 +96,7 @@ void Notice::WithErrorHandling(Step step) {
             message.title = kNoticeFileErrorTitle;
             message.text = kNoticeFileErrorText;
             messageBoxes_.Show(message);
-            closeApplication_(true);
+            CloseApplication(true);
         }
         // Any other error leaves the window as far as it got.
     }

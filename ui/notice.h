@@ -79,7 +79,6 @@ class Notice : public StartupWindow {
     MessageBoxes& messageBoxes_;
     FindFile findFile_;
     QString programFolder_;
-    CloseApplicationCall closeApplication_;
     bool showingUserAgreement_ = true;
 
     QLabel* label2_;

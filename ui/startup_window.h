@@ -41,6 +41,9 @@ class StartupWindow : public QDialog {
     // producing a character.
     virtual bool EnterPressesButton(const QWidget& target) const = 0;
 
+    // The closing routine, for errors that end the program.
+    void CloseApplication(bool databaseFlag) { closeApplication_(databaseFlag); }
+
     Pointer& pointer_;
     bool endOnUnload_ = true;
 
