@@ -26,6 +26,8 @@
 namespace {
 
 std::vector<std::string> events;
+// The program's folder for the run, removed however the run ends.
+QString runFolder;
 
 void Fail(const std::string& why) {
     std::fprintf(stderr, "desktop_program_run: %s\nevents:\n", why.c_str());
@@ -33,6 +35,9 @@ void Fail(const std::string& why) {
         std::fprintf(stderr, "  %s\n", event.c_str());
     }
     std::fflush(stderr);
+    if (!runFolder.isEmpty()) {
+        QDir(runFolder).removeRecursively();
+    }
     std::_Exit(1);
 }
 
@@ -140,6 +145,7 @@ int main(int argc, char** argv) {
         QStringLiteral("/zorv-desktop-run-%1").arg(QCoreApplication::applicationPid());
     QDir(folderPath).removeRecursively();
     QDir().mkpath(folderPath);
+    runFolder = folderPath;
     const QDir appFolder(folderPath);
     for (const char* name : {"Report.dotm", "OccData.mdb"}) {
         QFile file(appFolder.filePath(QString::fromLatin1(name)));
