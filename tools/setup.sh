@@ -19,8 +19,9 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Libraries
   nlohmann-json3-dev libcli11-dev
-  # Qt (the settings store, the pointer; offscreen platform for tests)
-  qt6-base-dev
+  # Windows: Qt 6 Widgets, SVG pictures, the offscreen and X11 platforms, the
+  # fonts the windows are drawn with, and Xvfb for pictures of the windows
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 fonts-liberation2 fonts-dejavu-core xvfb xauth
   # Jet databases: libmdb, and mdbtools' programs that read our files back in tests
   mdbtools mdbtools-dev
 )

@@ -1,0 +1,133 @@
+#include "app/desktop/desktop_program.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <iostream>
+
+#include "app/desktop/single_instance.h"
+#include "app/desktop/startup.h"
+#include "ui/main_window.h"
+#include "ui/notice.h"
+#include "ui/program_texts.h"
+#include "ui/qt_message_boxes.h"
+#include "ui/splash_screen.h"
+
+namespace zorv::desktop {
+
+namespace {
+
+// The first part that the desktop program cannot do without and was not
+// given, or nothing.
+const char* MissingPart(const DesktopParts& parts) {
+    if (!parts.pointer) {
+        return "a pointer";
+    }
+    if (!parts.closeApplication) {
+        return "the closing routine";
+    }
+    if (!parts.wordFactory) {
+        return "a word processor";
+    }
+    if (!parts.openDatabase) {
+        return "the database step";
+    }
+    if (!parts.setAppFolder) {
+        return "the program's folder";
+    }
+    if (!parts.findFile) {
+        return "a file finder";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int RunDesktopProgram(int argc, char** argv,
+                      const std::function<DesktopParts(DesktopServices&)>& makeParts) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vocarra Aptivane Scoring Program"));
+    QApplication::setOrganizationName(QStringLiteral("Vocarra Aptivane Scoring Program"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(ui::kApplicationTitle));
+    QApplication::setApplicationVersion(QStringLiteral("4.2"));
+
+    ui::QtMessageBoxes messageBoxes;
+    const QString programFolder = ui::ReportedProgramFolder();
+    DesktopParts parts;
+    std::unique_ptr<ui::HelpViewer> helpViewer;
+    // The help viewer finds its file through the parts; it is made first so
+    // that the closing routine can be given it.
+    ui::FindFile findFile = [&parts](const std::string& path) {
+        return parts.findFile ? parts.findFile(path) : std::nullopt;
+    };
+    helpViewer = std::make_unique<ui::HelpViewer>(findFile);
+    DesktopServices services{messageBoxes, *helpViewer};
+    parts = makeParts(services);
+    if (const char* missing = MissingPart(parts)) {
+        std::cerr << "zorv: the desktop program was put together without " << missing << ".\n";
+        return 1;
+    }
+
+    SingleInstance instance;
+    std::unique_ptr<ui::MainWindow> mainWindow;
+    // A later start brings this one to the front: the main window, restored,
+    // and above it the window that waits for the user, if any (a start-up
+    // window or a dialog).
+    instance.SetActivation([&mainWindow] {
+        if (mainWindow) {
+            if (mainWindow->isMinimized()) {
+                mainWindow->showNormal();
+            }
+            mainWindow->raise();
+            mainWindow->activateWindow();
+        }
+        if (QWidget* waiting = QApplication::activeModalWidget()) {
+            waiting->raise();
+            waiting->activateWindow();
+        }
+    });
+
+    StartupDependencies dependencies{
+        messageBoxes,
+        *parts.pointer,
+        parts.closeApplication,
+        *parts.wordFactory,
+        [&instance] { return instance.ActivatePreviousInstance(); },
+        [] {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            return screen != nullptr ? screen->geometry().size() : QSize();
+        },
+        parts.setAppFolder,
+        parts.findFile,
+        parts.openDatabase,
+        [&] {
+            ui::SplashScreen splash(*parts.pointer, parts.closeApplication, programFolder);
+            splash.exec();
+        },
+        [&] {
+            ui::Notice notice(*parts.pointer, parts.closeApplication, messageBoxes, parts.findFile,
+                              programFolder);
+            notice.exec();
+        },
+        [&] {
+            mainWindow = std::make_unique<ui::MainWindow>(
+                messageBoxes, *helpViewer,
+                ui::MainWindow::Calls{parts.closeApplication, parts.openCommand}, programFolder);
+            mainWindow->Load();
+        },
+        [&](const std::string& path) {
+            helpViewer->SetApplicationHelpFile(QString::fromStdString(path));
+        },
+    };
+    StartupState state;
+    switch (Main(dependencies, state)) {
+        case StartupOutcome::PreviousInstanceActivated:
+            return 0;
+        case StartupOutcome::Stopped:
+            return 1;
+        case StartupOutcome::Running:
+            break;
+    }
+    return QApplication::exec();
+}
+
+}  // namespace zorv::desktop

@@ -1,0 +1,128 @@
+// The program's start-up: one instance only, a large enough screen, the word
+// processor and the report template that suits it, the program's files, the
+// splash and special-notices windows, the occupations database and the main
+// window, in that order.  Every refusal on the way is a message followed by
+// the closing routine.
+#pragma once
+
+#include <QSize>
+#include <functional>
+#include <string>
+
+#include "app/core/message_box.h"
+#include "app/core/pointer.h"
+#include "reports/word.h"
+#include "ui/program_folder.h"
+
+namespace zorv::desktop {
+
+inline constexpr char kProductName[] = "ZORV";
+inline constexpr int kMinimumScreenWidth = 800;
+inline constexpr int kMinimumScreenHeight = 600;
+inline constexpr int kTwipsPerPixel = 15;
+
+inline constexpr char kOldReportTemplate[] = "Report.dot";
+inline constexpr char kReportTemplate[] = "Report.dotm";
+// Word's version numbers: 8 is Word 97; 11 is the last that reads only the
+// old template format.
+inline constexpr double kFirstSupportedWordVersion = 8;
+inline constexpr double kLastOldTemplateWordVersion = 11;
+inline constexpr char kNoVersion[] = "<none>";
+
+inline constexpr char kDatabaseFileName[] = "OccData";
+inline constexpr char kDatabaseFileExtension[] = "mdb";
+inline constexpr char kHelpFile[] = "Help.hlp";
+
+inline constexpr char kWordNotFoundTitle[] = "Microsoft Word (version 97 or higher) Not Found";
+inline constexpr char kWordNotFoundA[] =
+    "Microsoft Word (version 97 or higher) was not found on this machine. The Vocarra® Aptivane "
+    "Scoring Program "
+    "requires Microsoft Word (version 97 or higher) to create the examinee score reports. Please "
+    "install Microsoft "
+    "Word (version 97 or higher) and restart this program.";
+inline constexpr char kWordNotFoundB[] =
+    "If Word 97 or higher is installed on this machine, and yet this program is telling that it "
+    "could not find it, "
+    "the reason is that certain settings for Word 97 or higher have been incorrectly set.  The "
+    "simplest way to "
+    "correct this is to uninstall Word 97 or higher, and then reinstall it.";
+inline constexpr char kWordNotFoundC[] =
+    "If Word 97 is installed on this machine, and yet this program is telling that it could not "
+    "find it, the "
+    "reason is that certain settings for Word 97 have been incorrectly set.  The simplest way to "
+    "correct this is "
+    "to uninstall Word 97, and then reinstall it.";
+inline constexpr char kWordVersionLine[] =
+    "Using internal Microsoft numbering, the version found on this machine was version ";
+inline constexpr char kTemplateMissingTitle[] =
+    "Vocarra® Aptivane Scoring Program:  Expected File Was Not Found";
+inline constexpr char kDatabaseMissingTitle[] = "File Not Found";
+inline constexpr char kUnexpectedErrorTitle[] = "Unexpected Error Occurred";
+inline constexpr char kUnexpectedErrorText[] =
+    "Unexpected error occurred.  Program will try to resume.  Products generated may not be "
+    "correct.";
+
+// The messages of start-up, as shown.
+std::string ScreenMessageText();
+std::string VersionMessageText(const std::string& shownVersion);
+std::string WordMessageText();
+std::string TemplateMessageText(const std::string& templateName, const std::string& appFolder);
+std::string DatabaseMessageText(const std::string& databasePath);
+std::string UnexpectedErrorText(long number, const std::string& description);
+
+// True when a screen of `pixels` is at least 800 x 600.
+bool ResolutionIsSufficient(QSize pixels);
+
+// The leading decimal number of a version text, as "12.0" gives 12; a text
+// that does not begin with a number gives 0.
+double VersionNumber(const std::string& version);
+
+// What start-up needs from the rest of the program.
+struct StartupDependencies {
+    MessageBoxes& messageBoxes;
+    Pointer& pointer;
+    // The closing routine: ends the program unless something inside it fails.
+    std::function<void(bool databaseFlag)> closeApplication;
+    WordFactory& wordFactory;
+    // True when another instance runs and has been brought to the front.
+    std::function<bool()> activatePreviousInstance;
+    // The primary screen's size in pixels.
+    std::function<QSize()> screenSize;
+    // Sets the program's folder (AppFolder) and returns it: no trailing "/",
+    // the empty text for the root folder.
+    std::function<std::string()> setAppFolder;
+    ui::FindFile findFile;
+    // Configures the database engine, opens the occupations database at the
+    // given path and loads the occupation table; reports its own failures.
+    std::function<void(const std::string& databasePath)> openDatabase;
+    // The two start-up windows, shown modally, and the main window, shown
+    // and loaded (its Open command included).
+    std::function<void()> showSplashScreen;
+    std::function<void()> showNotice;
+    std::function<void()> showMainWindow;
+    // Records the application's help file.
+    std::function<void(const std::string& path)> setHelpFile;
+};
+
+// What start-up decided, for the rest of the program.
+struct StartupState {
+    std::string appFolder;
+    std::string reportTemplateName;
+    std::string occupationsDatabasePath;
+};
+
+enum class StartupOutcome {
+    Running,                    // the main window is up; the program lives in its windows
+    PreviousInstanceActivated,  // end at once, silently
+    Stopped,                    // the word processor is missing and the closing routine came back
+};
+
+// Runs start-up.  Refusals call `closeApplication` with the database flag
+// false; should it come back, start-up goes on with the next step.
+StartupOutcome Main(StartupDependencies& dependencies, StartupState& state);
+
+// Checks that the report template and the occupations database exist; shows
+// the message of the first that is missing and calls the closing routine.
+void CheckRequiredFiles(StartupDependencies& dependencies, const StartupState& state);
+
+}  // namespace zorv::desktop

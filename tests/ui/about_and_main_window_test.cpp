@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "tests/support/find_file_stand_in.h"
+#include "tests/support/recording_message_boxes.h"
+#include "ui/about_screen.h"
+#include "ui/main_window.h"
+
+namespace zorv::ui {
+namespace {
+
+const QString kProgramFolder = QString::fromLatin1(ZORV_PROGRAM_DIR);
+
+void Activate(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 2000));
+}
+
+TEST(AboutScreen, ActivationFillsTheTextsAndFocusesOk) {
+    testing::RecordingMessageBoxes messages;
+    AboutScreen about(messages, kProgramFolder);
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Vocarra Aptivane Scoring Program"));
+    EXPECT_EQ(about.size(), QSize(558, 395));
+    EXPECT_FALSE(about.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(about.windowFlags().testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(about.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(about.palette().color(QPalette::Window), QColor(0, 128, 128));
+    // Loaded but not yet activated: the texts are still empty.
+    EXPECT_TRUE(about.Label2().text().isEmpty());
+
+    Activate(about);
+    ASSERT_TRUE(about.isActiveWindow());
+    EXPECT_EQ(about.Label2().text(), QStringLiteral("Version 4.2"));
+    EXPECT_EQ(about.Label3().text(), QStringLiteral("December 2, 2012"));
+    EXPECT_EQ(about.Label9(0).text(),
+              QString::fromUtf8("Copyright © 2012 Vocarra.  All rights reserved."));
+    EXPECT_EQ(about.Label9(1).text(),
+              QString::fromUtf8("Portions copyright © 1996-2012 Vellmoor Software."));
+    EXPECT_EQ(about.Label9(2).text(),
+              QStringLiteral("Uses Qt, LibreOffice and mdbtools, each under its own licence."));
+    EXPECT_TRUE(about.cmdOk().hasFocus());
+    EXPECT_EQ(about.cmdOk().text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(about.cmdSysInfo().text(), QStringLiteral("&System Info..."));
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label1_0"))->text(),
+              QStringLiteral("Vocarra   Aptivane Scoring Program"));
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label4"))->text(),
+              QStringLiteral("Vocarra"));
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label6"))->text(),
+              QStringLiteral("Developed for Vocarra by Vellmoor Software"));
+}
+
+TEST(AboutScreen, EscapeClosesItWhereverTheFocusIs) {
+    testing::RecordingMessageBoxes messages;
+    for (const bool onSysInfo : {false, true}) {
+        AboutScreen about(messages, kProgramFolder);
+        Activate(about);
+        QWidget* target = onSysInfo ? static_cast<QWidget*>(&about.cmdSysInfo()) : &about;
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(about.isVisible()) << onSysInfo;
+    }
+    // Other keys pass on and leave it open.
+    AboutScreen about(messages, kProgramFolder);
+    Activate(about);
+    QTest::keyClick(&about.cmdSysInfo(), Qt::Key_A);
+    EXPECT_TRUE(about.isVisible());
+    about.cmdOk().click();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    MainWindowTest()
+        : window(messages, help,
+                 MainWindow::Calls{[this](bool flag) { closeCalls.push_back(flag); },
+                                   [this] { ++openCalls; }},
+                 kProgramFolder) {}
+
+    // The message shown for the exit question.
+    static void ExpectExitQuestion(const Message& message) {
+        EXPECT_EQ(message.icon, MessageIcon::Question);
+        EXPECT_EQ(message.title, "Vocarra® Aptivane Scoring Program");
+        EXPECT_EQ(message.text, "Do you want to exit the application?");
+        EXPECT_EQ(message.buttons, MessageButtons::YesNo);
+        EXPECT_EQ(message.defaultAnswer, MessageAnswer::No);
+    }
+
+    testing::RecordingMessageBoxes messages;
+    HelpViewer help{testing::FindFileIgnoringCase};
+    std::vector<bool> closeCalls;
+    int openCalls = 0;
+    MainWindow window;
+};
+
+TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Vocarra® Aptivane Scoring Program"));
+    EXPECT_EQ(window.centralWidget()->size(), QSize(568, 478));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window.ViewRadioButton().isChecked());
+    EXPECT_FALSE(window.PrintRadioButton().isChecked());
+    EXPECT_EQ(window.PrintSaveRadioButton().text(), QStringLiteral("Print && Save"));
+    EXPECT_FALSE(window.BeginProfilingButton().isEnabled());
+    EXPECT_EQ(window.BeginProfilingButton().text(), QStringLiteral("Create Score Reports"));
+    EXPECT_EQ(window.BeginProfilingButton().geometry(), QRect(410, 338, 137, 81));
+    EXPECT_EQ(window.SelectFolder().text(), QStringLiteral("Select Folder Where to Save Reports"));
+    EXPECT_TRUE(window.txtReportFolder().isReadOnly());
+    EXPECT_EQ(window.MList1().geometry(), QRect(16, 127, 377, 177));
+    EXPECT_TRUE(window.ProgressBar1().isHidden());
+    EXPECT_TRUE(window.ProgressBar2().isHidden());
+    EXPECT_EQ(window.ProgressBar1().geometry(), QRect(0, 427, 568, 15));
+    EXPECT_EQ(window.StatusPanel().text(), QStringLiteral("Ready"));
+    EXPECT_TRUE(window.CountPanel().isHidden());
+    EXPECT_EQ(window.StatusBar().geometry(), QRect(0, 453, 568, 25));
+    EXPECT_EQ(window.SelectAllButton().font().family(), window.FindTextBox().font().family());
+    EXPECT_DOUBLE_EQ(window.SelectAllButton().font().pointSizeF(), 9.6);
+    EXPECT_EQ(openCalls, 0);
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
+    const QList<QAction*> menus = window.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Help"));
+    const struct {
+        QAction* item;
+        const char* caption;
+        QKeySequence shortcut;
+    } items[] = {
+        {&window.OpenMenuItem(), "&Open an Examinee Information File",
+         QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {&window.ExitMenuItem(), "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {&window.HelpItem(), "&Help", QKeySequence(Qt::CTRL | Qt::Key_H)},
+        {&window.GettingStartedMenuItem(), "&Getting Started", QKeySequence(Qt::Key_F1)},
+        {&window.AboutMenuItem(), "&About Aptivane Scoring Program", QKeySequence()},
+    };
+    for (const auto& each : items) {
+        EXPECT_EQ(each.item->text(), QString::fromLatin1(each.caption));
+        EXPECT_EQ(each.item->shortcut(), each.shortcut) << each.caption;
+    }
+    const QList<QAction*> fileItems = menus[0]->menu()->actions();
+    ASSERT_EQ(fileItems.size(), 3);
+    EXPECT_TRUE(fileItems[1]->isSeparator());
+    const QList<QAction*> helpItems = menus[1]->menu()->actions();
+    ASSERT_EQ(helpItems.size(), 4);
+    EXPECT_TRUE(helpItems[2]->isSeparator());
+}
+
+TEST_F(MainWindowTest, ToolbarButtonsInOrderWithKeysAndTooltips) {
+    const QList<QAction*> buttons = window.Toolbar1().actions();
+    ASSERT_EQ(buttons.size(), 3);
+    const char* keys[] = {"Exit", "Open", "Help"};
+    const char* tooltips[] = {"Exit the Aptivane Scoring Program",
+                              "Open an Examinee Information File", "Help to Get Started"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(buttons[i]->data().toString(), QString::fromLatin1(keys[i]));
+        EXPECT_EQ(buttons[i]->toolTip(), QString::fromLatin1(tooltips[i]));
+        EXPECT_FALSE(buttons[i]->icon().isNull()) << keys[i];
+    }
+}
+
+TEST_F(MainWindowTest, LoadingShowsTheWindowAndRunsOpen) {
+    window.Load();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(openCalls, 1);
+    window.OpenMenuItem().trigger();
+    window.ToolbarButton(QStringLiteral("Open")).trigger();
+    EXPECT_EQ(openCalls, 3);
+}
+
+TEST_F(MainWindowTest, TheCloseBoxAsksAndNoKeepsTheWindow) {
+    window.show();
+    messages.answers = {MessageAnswer::No};
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    ExpectExitQuestion(messages.shown[0]);
+    EXPECT_TRUE(closeCalls.empty());
+    EXPECT_TRUE(window.ViewRadioButton().isChecked());
+
+    messages.answers = {MessageAnswer::Yes};
+    window.close();
+    EXPECT_EQ(messages.shown.size(), 2u);  // no second question
+    EXPECT_EQ(closeCalls, std::vector<bool>{true});
+}
+
+TEST_F(MainWindowTest, ExitFromTheMenuTheShortcutAndTheToolbar) {
+    Activate(window);
+    const struct {
+        const char* name;
+        std::function<void()> exit;
+    } ways[] = {
+        {"File > Exit", [&] { window.ExitMenuItem().trigger(); }},
+        {"toolbar Exit", [&] { window.ToolbarButton(QStringLiteral("Exit")).trigger(); }},
+        {"Ctrl+X in the find box",
+         [&] {
+             window.FindTextBox().setText(QStringLiteral("abc"));
+             window.FindTextBox().selectAll();
+             window.FindTextBox().setFocus();
+             QTest::keyClick(&window.FindTextBox(), Qt::Key_X, Qt::ControlModifier);
+         }},
+    };
+    for (const auto& way : ways) {
+        messages.shown.clear();
+        closeCalls.clear();
+        messages.answers = {MessageAnswer::No, MessageAnswer::Yes};
+        way.exit();
+        ASSERT_EQ(messages.shown.size(), 1u) << way.name;
+        ExpectExitQuestion(messages.shown[0]);
+        EXPECT_TRUE(closeCalls.empty()) << way.name;
+        way.exit();
+        EXPECT_EQ(closeCalls, std::vector<bool>{true}) << way.name;
+    }
+    // Ctrl+X was the exit command's, not a cut.
+    EXPECT_EQ(window.FindTextBox().text(), QStringLiteral("abc"));
+}
+
+TEST_F(MainWindowTest, HelpCommandsOpenTheirTopics) {
+    window.ToolbarButton(QStringLiteral("Help")).trigger();
+    ASSERT_NE(help.Window(), nullptr);
+    EXPECT_TRUE(
+        help.Window()->Browser().toPlainText().startsWith(QLatin1String("Getting Started\n")));
+    window.HelpItem().trigger();
+    EXPECT_TRUE(help.Window()->Browser().toPlainText().startsWith(QLatin1String("Contents\n")));
+    window.GettingStartedMenuItem().trigger();
+    EXPECT_TRUE(
+        help.Window()->Browser().toPlainText().startsWith(QLatin1String("Getting Started\n")));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, AToolbarKeyOtherThanItsThreeDoesNothing) {
+    window.ToolbarButtonClick(QStringLiteral("exit"));
+    window.ToolbarButtonClick(QStringLiteral("Print"));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(openCalls, 0);
+    EXPECT_EQ(help.Window(), nullptr);
+}
+
+TEST_F(MainWindowTest, AboutIsShownModallyAndEscapeClosesIt) {
+    Activate(window);
+    bool sawAbout = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        sawAbout = modal != nullptr && modal->objectName() == QLatin1String("AboutScreen");
+        if (modal != nullptr) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    window.AboutMenuItem().trigger();
+    EXPECT_TRUE(sawAbout);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, EnterPressesCreateScoreReportsWhenItIsEnabled) {
+    Activate(window);
+    int clicks = 0;
+    QObject::connect(&window.BeginProfilingButton(), &QPushButton::clicked, [&] { ++clicks; });
+    QTest::keyClick(&window.FindTextBox(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 0);
+    window.BeginProfilingButton().setEnabled(true);
+    QTest::keyClick(&window.FindTextBox(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    // Enter on another button presses that one.
+    int selectAll = 0;
+    QObject::connect(&window.SelectAllButton(), &QPushButton::clicked, [&] { ++selectAll; });
+    QTest::keyClick(&window.SelectAllButton(), Qt::Key_Return);
+    EXPECT_EQ(selectAll, 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(MainWindowTest, TheThirdPanelKeepsTheTimeOfDayCurrent) {
+    const auto now = [] {
+        return QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat);
+    };
+    EXPECT_FALSE(window.TimePanel().text().isEmpty());
+    window.TimePanel().setText(QStringLiteral("stale"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window.TimePanel().text() != QLatin1String("stale"); }, 5000));
+    const QString shown = window.TimePanel().text();
+    EXPECT_TRUE(shown == now() ||
+                QTest::qWaitFor([&] { return window.TimePanel().text() == now(); }, 3000))
+        << shown.toStdString();
+}
+
+}  // namespace
+}  // namespace zorv::ui

@@ -1,0 +1,94 @@
+// Shows each of the program's windows with the files of a program folder and
+// saves a picture of it, for the documentation:
+//
+//   xvfb-run -a tools/window_screenshots <program folder> <output folder>
+//
+// The windows are the real ones; only the program around them (closing,
+// pointer, files) is left out, since no window is left by a user here.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTimer>
+#include <iostream>
+
+#include "ui/about_screen.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+#include "ui/notice.h"
+#include "ui/qt_message_boxes.h"
+#include "ui/splash_screen.h"
+
+namespace {
+
+class IdlePointer : public zorv::Pointer {
+  public:
+    void ShowHourglass() override {}
+    void RestorePointer() override {}
+};
+
+// The file in the program folder whose name matches without regard to case.
+std::optional<std::string> FindInFolder(const std::string& path) {
+    const QFileInfo wanted(QString::fromStdString(path));
+    for (const QFileInfo& entry : wanted.dir().entryInfoList(QDir::Files)) {
+        if (entry.fileName().compare(wanted.fileName(), Qt::CaseInsensitive) == 0) {
+            return entry.filePath().toStdString();
+        }
+    }
+    return std::nullopt;
+}
+
+bool Save(QWidget& window, const QString& folder, const QString& name) {
+    window.show();
+    window.activateWindow();
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+    }
+    const QString path = QDir(folder).filePath(name);
+    if (!window.grab().save(path)) {
+        std::cerr << "window_screenshots: cannot write " << path.toStdString() << '\n';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::cerr << "usage: window_screenshots <program folder> <output folder>\n";
+        return 1;
+    }
+    const QString programFolder = QString::fromLocal8Bit(argv[1]);
+    const QString output = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(output);
+    IdlePointer pointer;
+    zorv::ui::QtMessageBoxes messageBoxes;
+    const auto stayOpen = [](bool) {};
+    bool ok = true;
+
+    zorv::ui::SplashScreen splash(pointer, stayOpen, programFolder);
+    ok &= Save(splash, output, QStringLiteral("splash-screen.png"));
+    splash.hide();
+
+    zorv::ui::Notice notice(pointer, stayOpen, messageBoxes, FindInFolder, programFolder);
+    ok &= Save(notice, output, QStringLiteral("notice-user-agreement.png"));
+    notice.cmdToggleSpecialNotices().click();
+    ok &= Save(notice, output, QStringLiteral("notice-proper-use.png"));
+    notice.hide();
+
+    zorv::ui::HelpViewer help(FindInFolder);
+    zorv::ui::MainWindow main(messageBoxes, help, {stayOpen, {}}, programFolder);
+    main.txtReportFolder().setText(QDir::homePath() + QStringLiteral("/examinees"));
+    ok &= Save(main, output, QStringLiteral("main-window.png"));
+
+    zorv::ui::AboutScreen about(messageBoxes, programFolder, &main);
+    ok &= Save(about, output, QStringLiteral("about-screen.png"));
+    about.hide();
+
+    main.ShowGettingStarted();
+    ok &= Save(*help.Window(), output, QStringLiteral("help-getting-started.png"));
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,58 @@
+// The About window: the program's name, its owners, version and date, and
+// the way to the system-information viewer.  It has no close box; Escape or
+// "Ok" closes it.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+
+#include "app/core/message_box.h"
+
+namespace zorv::ui {
+
+inline constexpr char kAboutTitle[] = "Vocarra Aptivane Scoring Program";
+inline constexpr char kAboutProgramName[] = "Vocarra   Aptivane Scoring Program";
+inline constexpr char kAboutRegistered[] = "®";
+inline constexpr char kAboutOrganisation[] = "Vocarra";
+inline constexpr char kAboutDeveloper[] = "Developed for Vocarra by Vellmoor Software";
+inline constexpr char kAboutVersion[] = "Version 4.2";
+inline constexpr char kAboutDate[] = "December 2, 2012";
+inline constexpr char kAboutCopyrightOrganisation[] =
+    "Copyright © 2012 Vocarra.  All rights reserved.";
+inline constexpr char kAboutCopyrightRoutines[] =
+    "Portions copyright © 1996-2012 Vellmoor Software.";
+inline constexpr char kAboutComponents[] =
+    "Uses Qt, LibreOffice and mdbtools, each under its own licence.";
+inline constexpr char kAboutSystemInfo[] = "&System Info...";
+inline constexpr char kAboutOk[] = "&Ok";
+
+class AboutScreen : public QDialog {
+  public:
+    AboutScreen(MessageBoxes& messageBoxes, const QString& programFolder,
+                QWidget* parent = nullptr);
+
+    QLabel& Label2() { return *label2_; }
+    QLabel& Label3() { return *label3_; }
+    QLabel& Label9(int index) { return *label9_.at(static_cast<std::size_t>(index)); }
+    QPushButton& cmdOk() { return *cmdOk_; }
+    QPushButton& cmdSysInfo() { return *cmdSysInfo_; }
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void Activated();
+
+    MessageBoxes& messageBoxes_;
+    QLabel* label2_;
+    QLabel* label3_;
+    std::array<QLabel*, 3> label9_{};
+    QPushButton* cmdOk_;
+    QPushButton* cmdSysInfo_;
+};
+
+}  // namespace zorv::ui

@@ -1,0 +1,347 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenuBar>
+#include <QTime>
+
+#include "ui/about_screen.h"
+#include "ui/fonts.h"
+#include "ui/key_preview.h"
+#include "ui/picture_button.h"
+#include "ui/program_folder.h"
+#include "ui/program_texts.h"
+#include "ui/twips.h"
+#include "ui/window_routines.h"
+
+namespace zorv::ui {
+
+namespace {
+
+constexpr int kWindowWidth = 8520;
+constexpr int kWindowHeight = 7164;
+
+QFont ControlFont() {
+    return WindowFont(QString::fromLatin1(kSansSerifFont), 9.6);
+}
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, QRect place) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(place);
+    return widget;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls calls,
+                       const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent),
+      messageBoxes_(messageBoxes),
+      helpViewer_(helpViewer),
+      calls_(std::move(calls)),
+      programFolder_(programFolder) {
+    setObjectName(QStringLiteral("MainWindow"));
+    // A fixed single border with the window menu, minimise and close boxes
+    // but no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QString::fromUtf8(kMainWindowTitle));
+    setWindowIcon(ProgramIcon(programFolder, pictures::kProgramIcon));
+
+    // Every control is placed in twips on one area the size of the window's
+    // client area, below the menu bar.
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("MainArea"));
+    area->setFixedSize(Px(kWindowWidth), Px(kWindowHeight));
+    setCentralWidget(area);
+
+    BuildMenus();
+    BuildToolbar(area);
+    BuildControls(area);
+    BuildStatusBar(area);
+    setFixedSize(Px(kWindowWidth), Px(kWindowHeight) + menuBar()->sizeHint().height());
+
+    new KeyPreview(this,
+                   [this](QWidget& target, QKeyEvent& event) { return PreviewKey(target, event); });
+}
+
+void MainWindow::BuildMenus() {
+    QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
+    fileMenu->setObjectName(QStringLiteral("FileMenuItem"));
+    openMenuItem_ = fileMenu->addAction(tr("&Open an Examinee Information File"));
+    openMenuItem_->setObjectName(QStringLiteral("OpenMenuItem"));
+    openMenuItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    fileMenu->addSeparator()->setObjectName(QStringLiteral("seperator1"));
+    exitMenuItem_ = fileMenu->addAction(tr("E&xit"));
+    exitMenuItem_->setObjectName(QStringLiteral("ExitMenuItem"));
+    exitMenuItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
+    helpMenu->setObjectName(QStringLiteral("HelpMenuItem"));
+    helpItem_ = helpMenu->addAction(tr("&Help"));
+    helpItem_->setObjectName(QStringLiteral("HelpItem"));
+    helpItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    gettingStartedMenuItem_ = helpMenu->addAction(tr("&Getting Started"));
+    gettingStartedMenuItem_->setObjectName(QStringLiteral("GettingStartedMenuItem"));
+    gettingStartedMenuItem_->setShortcut(QKeySequence(Qt::Key_F1));
+    helpMenu->addSeparator()->setObjectName(QStringLiteral("seperator2"));
+    aboutMenuItem_ = helpMenu->addAction(tr("&About Aptivane Scoring Program"));
+    aboutMenuItem_->setObjectName(QStringLiteral("AboutMenuItem"));
+
+    // The menu shortcuts work wherever the focus is in the window.
+    for (QAction* item : {openMenuItem_, exitMenuItem_, helpItem_, gettingStartedMenuItem_}) {
+        item->setShortcutContext(Qt::WindowShortcut);
+    }
+    connect(openMenuItem_, &QAction::triggered, this, [this] {
+        if (calls_.openCommand) {
+            calls_.openCommand();
+        }
+    });
+    connect(exitMenuItem_, &QAction::triggered, this, [this] { ConfirmExit(); });
+    connect(helpItem_, &QAction::triggered, this, [this] { ShowHelpContents(); });
+    connect(gettingStartedMenuItem_, &QAction::triggered, this, [this] { ShowGettingStarted(); });
+    connect(aboutMenuItem_, &QAction::triggered, this, [this] { ShowAbout(); });
+}
+
+void MainWindow::BuildToolbar(QWidget* area) {
+    toolbar1_ = Place(new QToolBar(area), "Toolbar1", TwipsRect(0, 0, kWindowWidth, 528));
+    toolbar1_->setMovable(false);
+    toolbar1_->setFloatable(false);
+    toolbar1_->setIconSize(QSize(24, 24));
+    toolbar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const struct {
+        const char* key;
+        const char* tooltip;
+        const char* picture;
+    } buttons[] = {{kExitKey, kExitTooltip, pictures::kToolbarExit},
+                   {kOpenKey, kOpenTooltip, pictures::kToolbarOpen},
+                   {kHelpKey, kHelpTooltip, pictures::kToolbarHelp}};
+    for (const auto& button : buttons) {
+        QAction* action = toolbar1_->addAction(ProgramIcon(programFolder_, button.picture),
+                                               QString::fromUtf8(button.key));
+        action->setObjectName(QString::fromUtf8(button.key) + QStringLiteral("ToolbarButton"));
+        action->setData(QString::fromUtf8(button.key));
+        action->setToolTip(QString::fromUtf8(button.tooltip));
+    }
+    connect(toolbar1_, &QToolBar::actionTriggered, this,
+            [this](QAction* action) { ToolbarButtonClick(action->data().toString()); });
+
+    auto* picture1 = Place(new QLabel(area), "Picture1", TwipsRect(7305, 60, 852, 432));
+    picture1->setPixmap(ProgramPicture(programFolder_, pictures::kLogo, picture1->size()));
+    picture1->raise();
+}
+
+void MainWindow::BuildControls(QWidget* area) {
+    Place(new QLabel(tr("Folder Where Reports Will be Saved"), area), "Label1",
+          TwipsRect(240, 1005, 5490, 255));
+    txtReportFolder_ =
+        Place(new QLineEdit(area), "txtReportFolder", TwipsRect(240, 1245, 5655, 285));
+    txtReportFolder_->setReadOnly(true);
+    selectFolder_ =
+        Place(new PictureButton(tr("Select Folder Where to Save Reports"),
+                                ProgramIcon(programFolder_, pictures::kSelectFolder), area),
+              "SelectFolder", TwipsRect(6135, 870, 2055, 1020));
+
+    // The examinee list's place: the list itself is put here by the part of
+    // the program that loads examinee files.
+    mList1_ = Place(new QFrame(area), "MList1", TwipsRect(240, 1905, 5655, 2655));
+    mList1_->setFrameShape(QFrame::StyledPanel);
+    mList1_->setFrameShadow(QFrame::Sunken);
+
+    const QFont controlFont = ControlFont();
+    auto* options = Place(new QGroupBox(tr("Options"), area), "OptionsFrame",
+                          TwipsRect(6150, 2085, 2055, 2535));
+    options->setFont(controlFont);
+    viewRadioButton_ = Place(new QRadioButton(tr("View"), options), "ViewRadioButton",
+                             TwipsRect(390, 480, 1455, 255));
+    printRadioButton_ = Place(new QRadioButton(tr("Print"), options), "PrintRadioButton",
+                              TwipsRect(390, 960, 1455, 255));
+    saveRadioButton_ = Place(new QRadioButton(tr("Save"), options), "SaveRadioButton",
+                             TwipsRect(390, 1440, 1455, 255));
+    printSaveRadioButton_ = Place(new QRadioButton(tr("Print && Save"), options),
+                                  "PrintSaveRadioButton", TwipsRect(390, 1920, 1455, 255));
+    viewRadioButton_->setChecked(true);
+
+    selectAllButton_ = Place(new QPushButton(tr("Select All"), area), "SelectAllButton",
+                             TwipsRect(510, 4725, 1575, 375));
+    invertSelectionButton_ = Place(new QPushButton(tr("Invert Selection"), area),
+                                   "InvertSelectionButton", TwipsRect(2280, 4725, 1575, 375));
+    clearAllButton_ = Place(new QPushButton(tr("Clear All"), area), "ClearAllButton",
+                            TwipsRect(4080, 4725, 1575, 375));
+    beginProfilingButton_ =
+        Place(new PictureButton(tr("Create Score Reports"),
+                                ProgramIcon(programFolder_, pictures::kCreateReports), area),
+              "BeginProfilingButton", TwipsRect(6150, 5070, 2055, 1215));
+    beginProfilingButton_->setEnabled(false);
+
+    auto* find = Place(new QGroupBox(tr("Find Next/Select Matches"), area),
+                       "FindNextSelcectMatchesFrame", TwipsRect(240, 5325, 5655, 975));
+    find->setFont(controlFont);
+    findButton_ =
+        Place(new QPushButton(tr("Find"), find), "FindButton", TwipsRect(120, 360, 855, 375));
+    findTextBox_ = Place(new QLineEdit(find), "FindTextBox", TwipsRect(1080, 330, 3495, 375));
+    selectButton_ =
+        Place(new QPushButton(tr("Select"), find), "SelectButton", TwipsRect(4680, 360, 855, 375));
+
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             selectAllButton_, invertSelectionButton_, clearAllButton_, beginProfilingButton_,
+             viewRadioButton_, printRadioButton_, saveRadioButton_, printSaveRadioButton_,
+             findButton_, findTextBox_, selectButton_}) {
+        control->setFont(controlFont);
+    }
+    // Ctrl+X is the Exit command's, not the text boxes' cut.
+    for (QLineEdit* box : {txtReportFolder_, findTextBox_}) {
+        box->installEventFilter(this);
+    }
+
+    progressBar1_ =
+        Place(new QProgressBar(area), "ProgressBar1", TwipsRect(0, 6405, kWindowWidth, 225));
+    progressBar2_ =
+        Place(new QProgressBar(area), "ProgressBar2", TwipsRect(0, 6645, kWindowWidth, 135));
+    for (QProgressBar* bar : {progressBar1_, progressBar2_}) {
+        bar->setTextVisible(false);
+        bar->hide();
+    }
+}
+
+void MainWindow::BuildStatusBar(QWidget* area) {
+    statusBar_ = Place(new QStatusBar(area), "StatusBar", TwipsRect(0, 6792, kWindowWidth, 372));
+    statusBar_->setSizeGripEnabled(false);
+    statusPanel_ = new QLabel(QString::fromUtf8(kReadyStatus), statusBar_);
+    statusPanel_->setObjectName(QStringLiteral("Status"));
+    countPanel_ = new QLabel(statusBar_);
+    countPanel_->setObjectName(QStringLiteral("Count"));
+    timePanel_ = new QLabel(statusBar_);
+    timePanel_->setObjectName(QStringLiteral("Time"));
+    timePanel_->setAlignment(Qt::AlignCenter);
+    timePanel_->setMinimumWidth(80);
+    for (QLabel* panel : {statusPanel_, countPanel_, timePanel_}) {
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+    }
+    statusBar_->addWidget(statusPanel_, 1);
+    statusBar_->addWidget(countPanel_);
+    statusBar_->addPermanentWidget(timePanel_);
+    countPanel_->hide();
+
+    // The time of day, kept current: checked every second so that a new
+    // minute shows at once.
+    UpdateTime();
+    clock_.setInterval(1000);
+    connect(&clock_, &QTimer::timeout, this, [this] { UpdateTime(); });
+    clock_.start();
+}
+
+void MainWindow::UpdateTime() {
+    const QString now = QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat);
+    if (timePanel_->text() != now) {
+        timePanel_->setText(now);
+    }
+}
+
+QAction& MainWindow::ToolbarButton(const QString& key) {
+    for (QAction* action : toolbar1_->actions()) {
+        if (action->data().toString() == key) {
+            return *action;
+        }
+    }
+    throw std::out_of_range("no toolbar button " + key.toStdString());
+}
+
+void MainWindow::Load() {
+    CenterForm(*this, QString());
+    show();
+    repaint();
+    QCoreApplication::processEvents();
+    if (calls_.openCommand) {
+        calls_.openCommand();
+    }
+}
+
+bool MainWindow::ConfirmExit() {
+    Message question;
+    question.icon = MessageIcon::Question;
+    question.title = kMainWindowTitle;
+    question.text = kExitQuestion;
+    question.buttons = MessageButtons::YesNo;
+    question.defaultAnswer = MessageAnswer::No;
+    if (messageBoxes_.Show(question) != MessageAnswer::Yes) {
+        return false;
+    }
+    calls_.closeApplication(true);
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Asked whatever the reason for closing; No keeps the window open.
+    if (ConfirmExit()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::ToolbarButtonClick(const QString& key) {
+    if (key == QLatin1String(kOpenKey)) {
+        if (calls_.openCommand) {
+            calls_.openCommand();
+        }
+    } else if (key == QLatin1String(kExitKey)) {
+        ConfirmExit();
+    } else if (key == QLatin1String(kHelpKey)) {
+        ShowGettingStarted();
+    }
+}
+
+void MainWindow::ShowHelpTopic(const char* keyword) {
+    helpViewer_.ShowKeyword(
+        PathInFolder(programFolder_, QString::fromLatin1(kHelpFileNameForCommands)),
+        QString::fromLatin1(keyword));
+}
+
+void MainWindow::ShowHelpContents() {
+    ShowHelpTopic(kHelpContentsKeyword);
+}
+
+void MainWindow::ShowGettingStarted() {
+    ShowHelpTopic(kGettingStartedKeyword);
+}
+
+void MainWindow::ShowAbout() {
+    AboutScreen about(messageBoxes_, programFolder_, this);
+    about.exec();
+}
+
+bool MainWindow::PreviewKey(QWidget& target, QKeyEvent& event) {
+    // Enter presses the focused button, else the window's default button.
+    if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) {
+        return false;
+    }
+    if (auto* focused = qobject_cast<QPushButton*>(&target)) {
+        if (focused->isEnabled()) {
+            focused->click();
+        }
+        return true;
+    }
+    if (beginProfilingButton_->isEnabled()) {
+        beginProfilingButton_->click();
+    }
+    return true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_X)) {
+            return true;  // not taken by the text box, so the menu's shortcut fires
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace zorv::ui

@@ -1,0 +1,24 @@
+// Message boxes shown as real dialogs.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/core/message_box.h"
+
+namespace zorv::ui {
+
+class QtMessageBoxes : public MessageBoxes {
+  public:
+    // Boxes are owned by the active window when there is one, else by `parent`.
+    explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
+
+    // Shows `message` modally; a box without a title of its own carries the
+    // application's title.
+    MessageAnswer Show(const Message& message) override;
+
+  private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace zorv::ui

@@ -1,0 +1,36 @@
+// The splash window: the program's picture and one button that goes on.
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "ui/startup_window.h"
+
+namespace zorv::ui {
+
+inline constexpr char kSplashTitle[] = "Vocarra® Aptivane Scoring Program";
+inline constexpr char kSplashContinue[] = "Click to Continue";
+
+class SplashScreen : public StartupWindow {
+  public:
+    // `programFolder` holds the program's pictures.
+    SplashScreen(Pointer& pointer, CloseApplicationCall closeApplication,
+                 const QString& programFolder, QWidget* parent = nullptr);
+
+    QPushButton& cmdStart() { return *cmdStart_; }
+    QLabel& Image1() { return *image1_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool EnterPressesButton(const QWidget&) const override { return true; }
+
+  private:
+    QPixmap picture_;
+    QLabel* image1_;
+    QPushButton* cmdStart_;
+    bool loaded_ = false;
+};
+
+}  // namespace zorv::ui
