@@ -13,7 +13,7 @@ enum class ProgressBar {
 };
 
 class ScoringProgress {
-  public:
+public:
     virtual ~ScoringProgress() = default;
 
     // The bar's value as last set; values may be fractional.
