@@ -19,6 +19,10 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Libraries
   nlohmann-json3-dev libcli11-dev
+  # The word processor (UNO), its fonts, a display for the office tests, and
+  # readers the tests check saved and printed reports with
+  libreoffice-writer libreoffice-dev libreoffice-dev-common fonts-liberation2
+  xvfb xauth poppler-utils antiword
 )
 
 JOBS="$(nproc 2>/dev/null || echo 2)"
@@ -63,7 +67,9 @@ build() {
 run_tests() {
   local dir="$1"
   log "Testing $dir"
-  ctest --test-dir "$ROOT/$dir" -j "$JOBS" --output-on-failure
+  # The office tests show a report on a display: one X server for the run.
+  ZORV_TEST_REQUIRE_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$ROOT/$dir" -j "$JOBS" --output-on-failure
 }
 
 build_release() { build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_WERROR=ON; }

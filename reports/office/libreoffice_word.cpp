@@ -251,7 +251,7 @@ void LibreOfficeWord::Impl::Start() {
     const auto deadline = std::chrono::steady_clock::now() + options.startTimeout;
     for (;;) {
         if (!process.Running()) {
-            throw office::CannotStart("it ended while starting");
+            throw office::CannotStart("it ended while starting (" + process.Ending() + ")");
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             throw office::CannotStart("it did not answer in time");
@@ -313,10 +313,7 @@ void LibreOfficeWord::Impl::Shutdown() noexcept {
         process.Kill();
     }
     // The office itself outlives its launcher when only the launcher ended.
-    for (const pid_t pid :
-         office::ProcessesWithArgument(office::UserInstallationArgument(folder.profile()))) {
-        ::kill(pid, SIGKILL);
-    }
+    office::EndProcessesWithArgument(office::UserInstallationArgument(folder.profile()));
     folder.Remove();
 }
 

@@ -29,6 +29,8 @@ constexpr const char* kClientFile = "client";
 // A folder without a client file is one being made right now, unless it is
 // older than this.
 constexpr auto kUnfinishedFolderAge = std::chrono::minutes(1);
+// How long a killed office may take to end.
+constexpr auto kEndingTimeout = std::chrono::seconds(5);
 
 std::string ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -146,6 +148,21 @@ std::vector<pid_t> ProcessesWithArgument(const std::string& argument) {
     return found;
 }
 
+void EndProcessesWithArgument(const std::string& argument) {
+    // A killed process keeps its command line until it has ended.
+    const auto deadline = std::chrono::steady_clock::now() + kEndingTimeout;
+    for (auto processes = ProcessesWithArgument(argument); !processes.empty();
+         processes = ProcessesWithArgument(argument)) {
+        for (const pid_t pid : processes) {
+            ::kill(pid, SIGKILL);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 InstanceFolder::InstanceFolder(const fs::path& root) {
     if (!fs::exists(root)) {
         fs::create_directories(root);
@@ -188,10 +205,7 @@ int CleanUpStaleOffices(const fs::path& root) {
         if (!entry.is_directory(ec) || !IsStale(entry.path())) {
             continue;
         }
-        for (const pid_t pid :
-             ProcessesWithArgument(UserInstallationArgument(entry.path() / "user"))) {
-            ::kill(pid, SIGKILL);
-        }
+        EndProcessesWithArgument(UserInstallationArgument(entry.path() / "user"));
         fs::remove_all(entry.path(), ec);
         ++removed;
     }
@@ -253,8 +267,23 @@ bool OfficeProcess::Running() {
     if (result == 0) {
         return true;
     }
-    reaped_ = true;
+    Reaped(result == pid_ ? status : -1);
     return false;
+}
+
+void OfficeProcess::Reaped(int status) {
+    reaped_ = true;
+    if (status < 0) {
+        ending_ = "ended unseen";
+    } else if (WIFEXITED(status)) {
+        ending_ = "exit status " + std::to_string(WEXITSTATUS(status));
+    } else if (WIFSIGNALED(status)) {
+        ending_ = "signal " + std::to_string(WTERMSIG(status));
+    }
+}
+
+std::string OfficeProcess::Ending() const {
+    return ending_;
 }
 
 bool OfficeProcess::WaitForExit(std::chrono::milliseconds timeout) {
@@ -275,9 +304,10 @@ void OfficeProcess::Kill() noexcept {
     // The group is ours while its leader is not reaped.
     ::kill(-pid_, SIGKILL);
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    pid_t result = -1;
+    while ((result = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
     }
-    reaped_ = true;
+    Reaped(result == pid_ ? status : -1);
 }
 
 }  // namespace zorv::office

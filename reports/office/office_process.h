@@ -35,6 +35,9 @@ std::string UserInstallationArgument(const std::filesystem::path& profile);
 
 // The processes whose command line holds `argument` as one of its words.
 std::vector<pid_t> ProcessesWithArgument(const std::string& argument);
+// Kills those processes and waits (a few seconds at most) until they have
+// ended.  Zombies no longer show their command line, so they do not count.
+void EndProcessesWithArgument(const std::string& argument);
 
 // One instance folder, owned by this process: made in the constructor,
 // removed with everything in it by Remove().
@@ -83,10 +86,15 @@ class OfficeProcess {
     bool WaitForExit(std::chrono::milliseconds timeout);
     // Kills the whole process group and reaps the launcher.
     void Kill() noexcept;
+    // How the launcher ended ("exit status 1", "signal 9"); empty while it runs.
+    std::string Ending() const;
 
   private:
+    void Reaped(int status);
+
     pid_t pid_ = -1;
     bool reaped_ = true;
+    std::string ending_;
 };
 
 }  // namespace zorv::office
