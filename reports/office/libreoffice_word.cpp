@@ -78,6 +78,9 @@ namespace {
 // behind it, so printing to it goes nowhere.
 constexpr char kPlaceholderPrinter[] = "Generic Printer";
 
+// How often an office that ends by itself while starting is started.
+constexpr int kStartAttempts = 3;
+
 // How long Quit waits for the office to end before it is killed.
 constexpr auto kQuitTimeout = std::chrono::seconds(20);
 
@@ -133,6 +136,19 @@ ZorvError NoDisplay() {
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The end of the office's output, for a start that failed.
+std::string LogTail(const fs::path& log) {
+    auto text = ReadFile(log);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    constexpr std::size_t kTail = 300;
+    if (text.size() > kTail) {
+        text = "..." + text.substr(text.size() - kTail);
+    }
+    return text.empty() ? "" : ": " + text;
 }
 
 Reference<css::frame::XFrame> FrameOf(const Reference<css::frame::XModel>& model) {
@@ -233,12 +249,6 @@ void LibreOfficeWord::Impl::Start() {
         "--nolockcheck",
         "--accept=pipe,name=" + folder.pipeName() + ";urp;",
     };
-    try {
-        process.Start(options.soffice, arguments, folder.log());
-    } catch (const std::system_error& error) {
-        throw office::CannotStart(options.soffice + ": " + error.code().message());
-    }
-
     Reference<css::uno::XComponentContext> client;
     try {
         client = office::ClientContext();
@@ -249,23 +259,45 @@ void LibreOfficeWord::Impl::Start() {
     const auto connector = css::connection::Connector::create(client);
     const auto bridges = css::bridge::BridgeFactory::create(client);
     const auto deadline = std::chrono::steady_clock::now() + options.startTimeout;
+    // An office that ends by itself while starting is started again: with a
+    // display it gives up when the display refuses it for a moment.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            process.Start(options.soffice, arguments, folder.log());
+        } catch (const std::system_error& error) {
+            throw office::CannotStart(options.soffice + ": " + error.code().message());
+        }
+        if (Connect(*connector, *bridges, deadline)) {
+            return;
+        }
+        if (attempt == office::kStartAttempts) {
+            throw office::CannotStart("it ended while starting (" + process.Ending() + ")" +
+                                      office::LogTail(folder.log()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+    }
+}
+
+bool LibreOfficeWord::Impl::Connect(css::connection::XConnector& connector,
+                                    css::bridge::XBridgeFactory2& bridges,
+                                    std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         if (!process.Running()) {
-            throw office::CannotStart("it ended while starting (" + process.Ending() + ")");
+            return false;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             throw office::CannotStart("it did not answer in time");
         }
         try {
             const auto connection =
-                connector->connect(office::ToOUString("pipe,name=" + folder.pipeName()));
-            bridge = bridges->createBridge("", "urp", connection, nullptr);
+                connector.connect(office::ToOUString("pipe,name=" + folder.pipeName()));
+            bridge = bridges.createBridge("", "urp", connection, nullptr);
             *bridgeGone = false;
             Reference<css::lang::XComponent>(bridge, UNO_QUERY_THROW)
                 ->addEventListener(new office::DisposeFlag(bridgeGone));
             remoteContext.set(bridge->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
             desktop = css::frame::Desktop::create(remoteContext);
-            return;
+            return true;
         } catch (const css::connection::NoConnectException&) {
             // Not listening yet.
         } catch (const css::uno::Exception&) {

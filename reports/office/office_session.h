@@ -4,8 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/bridge/XBridgeFactory2.hpp>
+#include <com/sun/star/connection/XConnector.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -87,6 +90,10 @@ struct LibreOfficeWord::Impl {
     std::optional<std::filesystem::path> saveFolderAtOpen;
 
     void Start();
+    // Connects to the office just started; false when it ended meanwhile.
+    bool Connect(office::css::connection::XConnector& connector,
+                 office::css::bridge::XBridgeFactory2& bridges,
+                 std::chrono::steady_clock::time_point deadline);
     void Shutdown() noexcept;
     void DisposeBridge() noexcept;
 
