@@ -84,7 +84,8 @@ constexpr int kStartAttempts = 3;
 // How long Quit waits for the office to end before it is killed.
 constexpr auto kQuitTimeout = std::chrono::seconds(20);
 
-// The office program the process connects through; fixed when building.
+// This process's own UNO runtime, bootstrapped once from the LibreOffice the
+// program was built against.
 Reference<css::uno::XComponentContext> ClientContext() {
     static std::mutex mutex;
     // Kept for the life of the process: tearing the UNO runtime down at exit
@@ -377,7 +378,7 @@ void LibreOfficeWord::Impl::CheckUsable() {
 ZorvError LibreOfficeWord::Impl::Translate(const css::uno::Exception& exception) {
     // A lost connection fails every call; an object the office disposed
     // (a document closed meanwhile) fails only its own.
-    if (!*bridgeGone) {
+    if (!*bridgeGone && desktop.is()) {
         try {
             desktop->getCurrentComponent();
         } catch (const css::uno::Exception&) {
