@@ -168,6 +168,16 @@ InstanceFolder::InstanceFolder(const fs::path& root) {
         fs::create_directories(root);
         fs::permissions(root, fs::perms::owner_all);
     }
+    // Profiles hold what the office runs with: only a folder of our own will do.
+    struct stat status {};
+    if (::lstat(root.c_str(), &status) != 0) {
+        ThrowErrno("cannot use the office folder " + root.string());
+    }
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
+        throw std::system_error(
+            EPERM, std::generic_category(),
+            "the office folder " + root.string() + " is not a folder of this user");
+    }
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (;;) {

@@ -67,6 +67,15 @@ TEST(OfficeProfiles, AnInstanceFolderNamesItsClientAndAPipeOfItsOwn) {
     EXPECT_TRUE(fs::exists(second.path()));
 }
 
+TEST(OfficeProfiles, TheRootMustBeAFolderOfThisUser) {
+    TempDir temp;
+    const auto file = temp.Write("root", "not a folder");
+    EXPECT_THROW(office::InstanceFolder{file}, std::system_error);
+    fs::create_directories(temp.path() / "real");
+    fs::create_directory_symlink(temp.path() / "real", temp.path() / "link");
+    EXPECT_THROW(office::InstanceFolder{temp.path() / "link"}, std::system_error);
+}
+
 TEST(OfficeProfiles, OnlyFoldersOfDeadClientsAreStale) {
     TempDir temp;
     const auto root = temp.path() / "root";
