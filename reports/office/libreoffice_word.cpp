@@ -347,6 +347,7 @@ void LibreOfficeWord::Impl::Shutdown() noexcept {
     }
     // The office itself outlives its launcher when only the launcher ended.
     office::EndProcessesWithArgument(office::UserInstallationArgument(folder.profile()));
+    office::RemoveOfficeSocketFiles(folder.profile(), folder.pipeName());
     folder.Remove();
 }
 

@@ -1,6 +1,7 @@
 #include "reports/office/office_process.h"
 
 #include <fcntl.h>
+#include <rtl/digest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -148,6 +149,42 @@ std::vector<pid_t> ProcessesWithArgument(const std::string& argument) {
     return found;
 }
 
+std::vector<fs::path> OfficeSocketFiles(const fs::path& profile, const std::string& pipeName) {
+    // The office hashes its profile URL as UTF-16 code units (little-endian
+    // here) and writes each byte of the hash in hex without leading zeros.
+    const auto url = FileUrl(profile);
+    std::string units;
+    for (const char c : url) {
+        units += c;  // the URL is plain ASCII after percent-encoding
+        units += '\0';
+    }
+    unsigned char digest[RTL_DIGEST_LENGTH_MD5];
+    rtl_digest_MD5(units.data(), static_cast<sal_uInt32>(units.size()), digest, sizeof digest);
+    std::string hash;
+    char hex[4];
+    for (const unsigned char byte : digest) {
+        std::snprintf(hex, sizeof hex, "%x", byte);
+        hash += hex;
+    }
+    std::vector<fs::path> files;
+    const std::string prefix = "OSL_PIPE_" + std::to_string(getuid()) + "_";
+    for (const char* folder : {"/tmp", "/var/tmp"}) {
+        files.push_back(fs::path(folder) / (prefix + pipeName));
+        files.push_back(fs::path(folder) / (prefix + "SingleOfficeIPC_" + hash));
+    }
+    return files;
+}
+
+void RemoveOfficeSocketFiles(const fs::path& profile, const std::string& pipeName) {
+    for (const auto& file : OfficeSocketFiles(profile, pipeName)) {
+        struct stat status {};
+        if (::lstat(file.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) &&
+            status.st_uid == ::getuid()) {
+            ::unlink(file.c_str());
+        }
+    }
+}
+
 void EndProcessesWithArgument(const std::string& argument) {
     // A killed process keeps its command line until it has ended.
     const auto deadline = std::chrono::steady_clock::now() + kEndingTimeout;
@@ -199,8 +236,8 @@ InstanceFolder::InstanceFolder(const fs::path& root) {
     }
 }
 
-std::string InstanceFolder::pipeName() const {
-    return "zorv-" + path_.filename().string();
+std::string InstanceFolder::PipeName(const fs::path& folder) {
+    return "zorv-" + folder.filename().string();
 }
 
 void InstanceFolder::Remove() noexcept {
@@ -216,6 +253,7 @@ int CleanUpStaleOffices(const fs::path& root) {
             continue;
         }
         EndProcessesWithArgument(UserInstallationArgument(entry.path() / "user"));
+        RemoveOfficeSocketFiles(entry.path() / "user", InstanceFolder::PipeName(entry.path()));
         fs::remove_all(entry.path(), ec);
         ++removed;
     }

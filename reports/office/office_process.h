@@ -39,6 +39,15 @@ std::vector<pid_t> ProcessesWithArgument(const std::string& argument);
 // ended.  Zombies no longer show their command line, so they do not count.
 void EndProcessesWithArgument(const std::string& argument);
 
+// The socket files an office on `profile` listening on `pipeName` leaves in
+// the system's temporary folder: its own pipe and its single-instance pipe
+// (named after an MD5 hash of the profile's URL).  The office does not remove
+// them when it ends.
+std::vector<std::filesystem::path> OfficeSocketFiles(const std::filesystem::path& profile,
+                                                     const std::string& pipeName);
+// Removes those of them that are sockets of this user.
+void RemoveOfficeSocketFiles(const std::filesystem::path& profile, const std::string& pipeName);
+
 // One instance folder, owned by this process: made in the constructor,
 // removed with everything in it by Remove().
 class InstanceFolder {
@@ -51,7 +60,8 @@ class InstanceFolder {
     std::filesystem::path profile() const { return path_ / "user"; }
     std::filesystem::path log() const { return path_ / "office.log"; }
     // A pipe name unique to this folder.
-    std::string pipeName() const;
+    std::string pipeName() const { return PipeName(path_); }
+    static std::string PipeName(const std::filesystem::path& folder);
 
     void Remove() noexcept;
 

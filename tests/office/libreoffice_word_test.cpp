@@ -18,6 +18,7 @@
 
 #include "app/core/error.h"
 #include "reports/office/office_errors.h"
+#include "reports/office/office_process.h"
 #include "reports/office/report_layout.h"
 #include "reports/report_contract.h"
 #include "reports/report_filling.h"
@@ -119,6 +120,10 @@ TEST(LibreOfficeWord, StartsTellsItsVersionAndQuitsWithoutATrace) {
     const auto folder = word.InstanceFolder();
     EXPECT_TRUE(fs::is_directory(folder / "user"));
     EXPECT_FALSE(word.OfficeProcesses().empty());
+    const auto sockets =
+        office::OfficeSocketFiles(folder / "user", "zorv-" + folder.filename().string());
+    EXPECT_TRUE(fs::is_socket(sockets[0]));  // the pipe the program talks through
+    EXPECT_TRUE(fs::is_socket(sockets[1]));
     EXPECT_EQ(word.Version(), "16.0");
     EXPECT_EQ(word.DocumentCount(), 0);
     word.SetVisible(false);
@@ -126,6 +131,9 @@ TEST(LibreOfficeWord, StartsTellsItsVersionAndQuitsWithoutATrace) {
     word.Quit();
     EXPECT_TRUE(word.OfficeProcesses().empty());
     EXPECT_FALSE(fs::exists(folder));
+    for (const auto& socket : sockets) {
+        EXPECT_FALSE(fs::exists(socket)) << socket;
+    }
     ExpectError([&] { word.Version(); }, word_errors::kRemoteServerUnavailable,
                 "The remote server machine does not exist or is unavailable.  This LibreOffice "
                 "instance has been quit.");

@@ -106,6 +106,18 @@ TEST(OfficeProfiles, FileUrlsEncodeEverythingButPlainCharacters) {
     EXPECT_EQ(office::UserInstallationArgument("/p/user"), "-env:UserInstallation=file:///p/user");
 }
 
+TEST(OfficeProfiles, TheSocketFilesOfAnOfficeAreNamedAfterItsPipeAndProfile) {
+    const auto files = office::OfficeSocketFiles("/tmp/p6/prof/user", "zorv-1-2-abc");
+    const std::string user = std::to_string(getuid());
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0], fs::path("/tmp/OSL_PIPE_" + user + "_zorv-1-2-abc"));
+    // MD5 of the URL in UTF-16, bytes in hex without leading zeros (its
+    // seventh byte is 0x0a).
+    EXPECT_EQ(files[1], fs::path("/tmp/OSL_PIPE_" + user +
+                                 "_SingleOfficeIPC_2f3fa0b54e7fe683a7863f8e9aa6be6"));
+    EXPECT_EQ(files[2], fs::path("/var/tmp/OSL_PIPE_" + user + "_zorv-1-2-abc"));
+}
+
 TEST(WordVersion, LibreOfficeReadingWord2007TemplatesIsVersion16) {
     const std::pair<const char*, const char*> cases[] = {
         {"7.4", "16.0"}, {"24.2", "16.0"}, {"4.0", "16.0"},
