@@ -21,6 +21,10 @@ inline constexpr long kRemoteServerUnavailable = 462;
 inline constexpr long kCannotCreateObject = 429;      // no instance can be created
 inline constexpr long kTemplateNotOpened = 5151;      // AddDocument cannot open the template
 inline constexpr long kFileNameNotPossible = 5487;    // SaveAs cannot write that name there
+// Raised by document operations the way Word raises them.
+inline constexpr long kNoDocumentOpen = 4248;       // no active document
+inline constexpr long kBookmarkMissing = 5101;      // GoToBookmark: no such bookmark
+inline constexpr long kMacroMissing = -2147352573;  // 0x80020003: Run: no such macro
 }  // namespace word_errors
 
 // True for the numbers that say the instance has gone away.

@@ -24,6 +24,9 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 fonts-liberation2 fonts-dejavu-core xvfb xauth
   # Jet databases: libmdb, and mdbtools' programs that read our files back in tests
   mdbtools mdbtools-dev
+  # The word processor (UNO), a display for the office tests, and readers the
+  # tests check saved and printed reports with
+  libreoffice-writer libreoffice-dev libreoffice-dev-common poppler-utils antiword
 )
 
 JOBS="$(nproc 2>/dev/null || echo 2)"
@@ -68,7 +71,9 @@ build() {
 run_tests() {
   local dir="$1"
   log "Testing $dir"
-  ctest --test-dir "$ROOT/$dir" -j "$JOBS" --output-on-failure
+  # The office tests show a report on a display: one X server for the run.
+  ZORV_TEST_REQUIRE_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$ROOT/$dir" -j "$JOBS" --output-on-failure
 }
 
 build_release() { build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_WERROR=ON; }

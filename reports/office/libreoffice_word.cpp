@@ -1,0 +1,830 @@
+#include "reports/office/libreoffice_word.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XTopWindow2.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/PropertyAttribute.hpp>
+#include <com/sun/star/beans/PropertyExistException.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
+#include <com/sun/star/beans/XPropertyContainer.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XLayoutManager.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XEventListener.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XPrintable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <rtl/bootstrap.hxx>
+#include <system_error>
+#include <thread>
+
+#include "reports/office/office_errors.h"
+#include "reports/office/office_session.h"
+
+namespace zorv {
+
+namespace office {
+
+namespace fs = std::filesystem;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+// The printer LibreOffice offers when the system has none: it has no queue
+// behind it, so printing to it goes nowhere.
+constexpr char kPlaceholderPrinter[] = "Generic Printer";
+
+// How often an office that ends by itself while starting is started.
+constexpr int kStartAttempts = 3;
+
+// How long Quit waits for the office to end before it is killed.
+constexpr auto kQuitTimeout = std::chrono::seconds(20);
+
+// This process's own UNO runtime, bootstrapped once from the LibreOffice the
+// program was built against.
+Reference<css::uno::XComponentContext> ClientContext() {
+    static std::mutex mutex;
+    // Kept for the life of the process: tearing the UNO runtime down at exit
+    // is not worth its risks.
+    static Reference<css::uno::XComponentContext>* context = nullptr;
+    const std::lock_guard lock(mutex);
+    if (context == nullptr) {
+        rtl::Bootstrap::set("URE_BOOTSTRAP",
+                            "vnd.sun.star.pathname:" ZORV_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc");
+        context = new Reference<css::uno::XComponentContext>(
+            cppu::defaultBootstrap_InitialComponentContext());
+    }
+    return *context;
+}
+
+// Sets a flag when the object it listens to is disposed.
+class DisposeFlag : public cppu::WeakImplHelper1<css::lang::XEventListener> {
+  public:
+    explicit DisposeFlag(std::shared_ptr<std::atomic<bool>> flag) : flag_(std::move(flag)) {}
+    void SAL_CALL disposing(const css::lang::EventObject&) override { *flag_ = true; }
+
+  private:
+    std::shared_ptr<std::atomic<bool>> flag_;
+};
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ZorvError CannotStart(const std::string& reason) {
+    return ZorvError(word_errors::kCannotCreateObject,
+                     "LibreOffice could not be started: " + reason +
+                         ".  Check that LibreOffice Writer is installed "
+                         "(package libreoffice-writer).");
+}
+
+ZorvError NoDisplay() {
+    return ZorvError(office_errors::kNoDisplay,
+                     "The report cannot be shown: there is no display.  Run the program on a "
+                     "desktop, or choose an output option that does not show the report.");
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The end of the office's output, for a start that failed.
+std::string LogTail(const fs::path& log) {
+    auto text = ReadFile(log);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    constexpr std::size_t kTail = 300;
+    if (text.size() > kTail) {
+        text = "..." + text.substr(text.size() - kTail);
+    }
+    return text.empty() ? "" : ": " + text;
+}
+
+Reference<css::frame::XFrame> FrameOf(const Reference<css::frame::XModel>& model) {
+    const auto controller = model->getCurrentController();
+    return controller.is() ? controller->getFrame() : Reference<css::frame::XFrame>();
+}
+
+}  // namespace
+
+rtl::OUString ToOUString(std::string_view utf8) {
+    return rtl::OUString(utf8.data(), static_cast<sal_Int32>(utf8.size()), RTL_TEXTENCODING_UTF8);
+}
+
+std::string ToUtf8(const rtl::OUString& text) {
+    const rtl::OString bytes = rtl::OUStringToOString(text, RTL_TEXTENCODING_UTF8);
+    return std::string(bytes.getStr(), static_cast<std::size_t>(bytes.getLength()));
+}
+
+css::uno::Sequence<css::beans::PropertyValue> Properties(
+    std::initializer_list<std::pair<const char*, Any>> values) {
+    css::uno::Sequence<css::beans::PropertyValue> sequence(static_cast<sal_Int32>(values.size()));
+    auto* out = sequence.getArray();
+    for (const auto& [name, value] : values) {
+        out->Name = rtl::OUString::createFromAscii(name);
+        out->Value = value;
+        ++out;
+    }
+    return sequence;
+}
+
+Reference<css::text::XTextViewCursor> OfficeDocument::ViewCursor() {
+    if (!viewCursor_.is()) {
+        const Reference<css::text::XTextViewCursorSupplier> supplier(model->getCurrentController(),
+                                                                     UNO_QUERY_THROW);
+        viewCursor_ = supplier->getViewCursor();
+    }
+    return viewCursor_;
+}
+
+Reference<css::view::XLineCursor> OfficeDocument::LineCursor() {
+    if (!lineCursor_.is()) {
+        lineCursor_.set(ViewCursor(), UNO_QUERY_THROW);
+    }
+    return lineCursor_;
+}
+
+Reference<css::container::XNameAccess> OfficeDocument::Bookmarks() {
+    if (!bookmarks_.is()) {
+        const Reference<css::text::XBookmarksSupplier> supplier(model, UNO_QUERY_THROW);
+        bookmarks_ = supplier->getBookmarks();
+    }
+    return bookmarks_;
+}
+
+Reference<css::text::XTextRange> OfficeDocument::BookmarkAnchor(const std::string& name) {
+    Reference<css::text::XTextContent> bookmark;
+    try {
+        bookmark.set(Bookmarks()->getByName(ToOUString(name)), UNO_QUERY_THROW);
+    } catch (const css::container::NoSuchElementException&) {
+        throw ZorvError(word_errors::kBookmarkMissing, "This bookmark does not exist.");
+    }
+    return bookmark->getAnchor();
+}
+
+}  // namespace office
+
+using office::css::uno::Any;
+using office::css::uno::Reference;
+using office::css::uno::UNO_QUERY;
+using office::css::uno::UNO_QUERY_THROW;
+namespace css = office::css;
+namespace fs = std::filesystem;
+
+LibreOfficeOptions LibreOfficeOptions::FromEnvironment() {
+    LibreOfficeOptions options;
+    options.profileRoot = office::DefaultProfileRoot();
+    if (const char* file = std::getenv("ZORV_PRINT_TO_FILE"); file != nullptr) {
+        options.printToFile = file;
+    }
+    return options;
+}
+
+LibreOfficeWord::Impl::Impl(const LibreOfficeOptions& startOptions)
+    : options(startOptions), folder(options.profileRoot) {}
+
+LibreOfficeWord::Impl::~Impl() {
+    Shutdown();
+}
+
+void LibreOfficeWord::Impl::Start() {
+    headless = !office::HasDisplay();
+    const std::vector<std::string> arguments = {
+        office::UserInstallationArgument(folder.profile()),
+        headless ? "--headless" : "--invisible",
+        "--norestore",
+        "--nologo",
+        "--nodefault",
+        "--nolockcheck",
+        "--accept=pipe,name=" + folder.pipeName() + ";urp;",
+    };
+    Reference<css::uno::XComponentContext> client;
+    try {
+        client = office::ClientContext();
+    } catch (const css::uno::Exception& exception) {
+        throw office::CannotStart("its libraries cannot be loaded (" +
+                                  office::ToUtf8(exception.Message) + ")");
+    }
+    const auto connector = css::connection::Connector::create(client);
+    const auto bridges = css::bridge::BridgeFactory::create(client);
+    const auto deadline = std::chrono::steady_clock::now() + options.startTimeout;
+    // An office that ends by itself while starting is started again: with a
+    // display it gives up when the display refuses it for a moment.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            process.Start(options.soffice, arguments, folder.log());
+        } catch (const std::system_error& error) {
+            throw office::CannotStart(options.soffice + ": " + error.code().message());
+        }
+        if (Connect(*connector, *bridges, deadline)) {
+            return;
+        }
+        if (attempt == office::kStartAttempts) {
+            throw office::CannotStart("it ended while starting (" + process.Ending() + ")" +
+                                      office::LogTail(folder.log()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+    }
+}
+
+bool LibreOfficeWord::Impl::Connect(css::connection::XConnector& connector,
+                                    css::bridge::XBridgeFactory2& bridges,
+                                    std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (!process.Running()) {
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw office::CannotStart("it did not answer in time");
+        }
+        try {
+            const auto connection =
+                connector.connect(office::ToOUString("pipe,name=" + folder.pipeName()));
+            bridge = bridges.createBridge("", "urp", connection, nullptr);
+            *bridgeGone = false;
+            Reference<css::lang::XComponent>(bridge, UNO_QUERY_THROW)
+                ->addEventListener(new office::DisposeFlag(bridgeGone));
+            remoteContext.set(bridge->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
+            desktop = css::frame::Desktop::create(remoteContext);
+            return true;
+        } catch (const css::connection::NoConnectException&) {
+            // Not listening yet.
+        } catch (const css::uno::Exception&) {
+            // The office restarts itself once on a fresh profile; the first
+            // process may take the connection down with it.
+            DisposeBridge();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void LibreOfficeWord::Impl::DisposeBridge() noexcept {
+    try {
+        if (bridge.is()) {
+            Reference<css::lang::XComponent>(bridge, UNO_QUERY_THROW)->dispose();
+        }
+    } catch (...) {
+    }
+    bridge.clear();
+    remoteContext.clear();
+    desktop.clear();
+    documents.clear();
+}
+
+void LibreOfficeWord::Impl::Shutdown() noexcept {
+    if (shutDown) {
+        return;
+    }
+    shutDown = true;
+    // An office that is still there is asked to end; one that has gone is
+    // not waited for.
+    const bool ask = process.Running() && !*bridgeGone;
+    if (ask) {
+        try {
+            for (const auto& model : OpenModels()) {
+                Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
+            }
+            desktop->terminate();
+        } catch (...) {
+            // Gone during the call, or refusing: killed below.
+        }
+    }
+    DisposeBridge();
+    if (!ask || !process.WaitForExit(office::kQuitTimeout)) {
+        process.Kill();
+    }
+    // The office itself outlives its launcher when only the launcher ended.
+    office::EndProcessesWithArgument(office::UserInstallationArgument(folder.profile()));
+    office::RemoveOfficeSocketFiles(folder.profile(), folder.pipeName());
+    folder.Remove();
+}
+
+bool LibreOfficeWord::Impl::Gone() {
+    return *bridgeGone || !process.Running();
+}
+
+ZorvError LibreOfficeWord::Impl::GoneError() {
+    if (!process.Running()) {
+        return ZorvError(word_errors::kServerUnavailable,
+                         "The RPC server is unavailable.  LibreOffice has ended.");
+    }
+    return ZorvError(word_errors::kDisconnected,
+                     "The object invoked has disconnected from its clients.  The connection to "
+                     "LibreOffice is lost.");
+}
+
+void LibreOfficeWord::Impl::CheckUsable() {
+    if (quit) {
+        throw ZorvError(word_errors::kRemoteServerUnavailable,
+                        "The remote server machine does not exist or is unavailable.  This "
+                        "LibreOffice instance has been quit.");
+    }
+    if (Gone()) {
+        throw GoneError();
+    }
+}
+
+ZorvError LibreOfficeWord::Impl::Translate(const css::uno::Exception& exception) {
+    // A lost connection fails every call; an object the office disposed
+    // (a document closed meanwhile) fails only its own.
+    if (!*bridgeGone && desktop.is()) {
+        try {
+            desktop->getCurrentComponent();
+        } catch (const css::uno::Exception&) {
+            *bridgeGone = true;
+        }
+    }
+    if (Gone()) {
+        return GoneError();
+    }
+    return ZorvError(office_errors::kOfficeFailed,
+                     "LibreOffice refused the operation: " + office::ToUtf8(exception.Message));
+}
+
+office::OfficeDocument& LibreOfficeWord::Impl::Active() {
+    std::erase_if(documents, [](const auto& document) { return document->closed->load(); });
+    if (documents.empty()) {
+        throw ZorvError(word_errors::kNoDocumentOpen,
+                        "This command is not available because no document is open.");
+    }
+    return *documents.back();
+}
+
+std::vector<Reference<css::frame::XModel>> LibreOfficeWord::Impl::OpenModels() {
+    std::vector<Reference<css::frame::XModel>> models;
+    const auto components = desktop->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        // The Start Center is a component but no document.
+        Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
+        if (model.is()) {
+            models.push_back(model);
+        }
+    }
+    return models;
+}
+
+LibreOfficeWord::LibreOfficeWord(const LibreOfficeOptions& options) {
+    try {
+        office::CleanUpStaleOffices(options.profileRoot);
+        impl_ = std::make_unique<Impl>(options);
+    } catch (const std::exception& error) {
+        throw office::CannotStart(error.what());
+    }
+    impl_->Start();
+}
+
+LibreOfficeWord::~LibreOfficeWord() = default;
+
+std::string LibreOfficeWord::Version() {
+    return impl_->Guard([&] {
+        const auto provider = css::configuration::theDefaultProvider::get(impl_->remoteContext);
+        css::uno::Sequence<Any> arguments(1);
+        arguments.getArray()[0] <<=
+            css::beans::NamedValue("nodepath", Any(rtl::OUString("/org.openoffice.Setup/Product")));
+        const Reference<css::container::XNameAccess> product(
+            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess",
+                                                  arguments),
+            UNO_QUERY_THROW);
+        rtl::OUString version;
+        product->getByName("ooSetupVersion") >>= version;
+        return WordVersionForLibreOffice(office::ToUtf8(version));
+    });
+}
+
+void LibreOfficeWord::SetVisible(bool visible) {
+    impl_->Guard([&] {
+        if (visible && impl_->headless) {
+            throw office::NoDisplay();
+        }
+        impl_->visible = visible;
+        for (const auto& document : impl_->documents) {
+            if (document->closed->load()) {
+                continue;
+            }
+            if (const auto frame = office::FrameOf(document->model); frame.is()) {
+                frame->getContainerWindow()->setVisible(visible);
+            }
+        }
+    });
+}
+
+void LibreOfficeWord::AddDocument(const std::string& templatePath) {
+    impl_->Guard([&] {
+        const auto cannotOpen = [&](const std::string& reason) {
+            return ZorvError(
+                word_errors::kTemplateNotOpened,
+                "The template '" + templatePath + "' could not be opened: " + reason + ".");
+        };
+        std::error_code ec;
+        const auto path = fs::absolute(templatePath, ec);
+        const auto status = fs::status(path, ec);
+        if (templatePath.empty() || !fs::exists(status)) {
+            throw cannotOpen("there is no such file");
+        }
+        if (!fs::is_regular_file(status)) {
+            throw cannotOpen("it is not a file");
+        }
+        if (::access(path.c_str(), R_OK) != 0) {
+            throw cannotOpen("there is no permission to read it");
+        }
+        Reference<css::lang::XComponent> component;
+        try {
+            component = impl_->desktop->loadComponentFromURL(
+                office::ToOUString(office::FileUrl(path.lexically_normal())), "_blank", 0,
+                office::Properties({
+                    {"AsTemplate", Any(true)},
+                    {"Hidden", Any(!impl_->visible)},
+                    // A template never runs code of its own here.
+                    {"MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)},
+                    {"UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)},
+                }));
+        } catch (const css::lang::IllegalArgumentException&) {
+        } catch (const css::io::IOException&) {
+        }
+        const Reference<css::text::XTextDocument> text(component, UNO_QUERY);
+        if (!text.is()) {
+            if (impl_->Gone()) {
+                throw impl_->GoneError();
+            }
+            if (const Reference<css::util::XCloseable> other{component, UNO_QUERY}; other.is()) {
+                other->close(true);
+            }
+            throw cannotOpen("LibreOffice cannot read it as a text document");
+        }
+        auto document = std::make_shared<office::OfficeDocument>();
+        document->model.set(component, UNO_QUERY_THROW);
+        component->addEventListener(new office::DisposeFlag(document->closed));
+        impl_->documents.push_back(document);
+    });
+}
+
+int LibreOfficeWord::DocumentCount() {
+    return impl_->Guard([&] { return static_cast<int>(impl_->OpenModels().size()); });
+}
+
+void LibreOfficeWord::CloseDocument(int index) {
+    impl_->Guard([&] {
+        const auto models = impl_->OpenModels();
+        if (index < 1 || index > static_cast<int>(models.size())) {
+            throw ZorvError(office_errors::kNoSuchDocument,
+                            "The requested member of the collection does not exist.");
+        }
+        Reference<css::util::XCloseable>(models[static_cast<std::size_t>(index - 1)],
+                                         UNO_QUERY_THROW)
+            ->close(true);
+    });
+}
+
+void LibreOfficeWord::SetNormalTemplateSaved() {
+    // Nothing can ask to be saved on quitting; only the instance must still
+    // be there, as Word's must.
+    impl_->CheckUsable();
+}
+
+void LibreOfficeWord::Quit() {
+    if (impl_->quit) {
+        impl_->CheckUsable();
+    }
+    // An office that has gone is cleaned up all the same; the caller still
+    // learns that it had gone.
+    std::optional<ZorvError> gone;
+    if (impl_->Gone()) {
+        gone = impl_->GoneError();
+    }
+    impl_->Shutdown();
+    impl_->quit = true;
+    if (gone) {
+        throw *gone;
+    }
+}
+
+void LibreOfficeWord::Run(const std::string& name) {
+    impl_->Guard([&] { impl_->RunMacro(name); });
+}
+
+void LibreOfficeWord::AddTextProperty(const std::string& name) {
+    impl_->Guard([&] {
+        const Reference<css::document::XDocumentPropertiesSupplier> supplier(impl_->Active().model,
+                                                                             UNO_QUERY_THROW);
+        try {
+            supplier->getDocumentProperties()->getUserDefinedProperties()->addProperty(
+                office::ToOUString(name), css::beans::PropertyAttribute::REMOVABLE,
+                Any(rtl::OUString()));
+        } catch (const css::beans::PropertyExistException&) {
+            throw ZorvError(office_errors::kInvalidArgument,
+                            "The report already has a custom property named '" + name + "'.");
+        }
+    });
+}
+
+void LibreOfficeWord::SetProperty(const std::string& name, const std::string& value) {
+    impl_->Guard([&] {
+        const Reference<css::document::XDocumentPropertiesSupplier> supplier(impl_->Active().model,
+                                                                             UNO_QUERY_THROW);
+        const Reference<css::beans::XPropertySet> properties(
+            supplier->getDocumentProperties()->getUserDefinedProperties(), UNO_QUERY_THROW);
+        try {
+            properties->setPropertyValue(office::ToOUString(name), Any(office::ToOUString(value)));
+        } catch (const css::beans::UnknownPropertyException&) {
+            throw ZorvError(office_errors::kInvalidArgument,
+                            "The report has no custom property named '" + name + "'.");
+        }
+    });
+}
+
+void LibreOfficeWord::SetVariable(const std::string& name, std::int16_t value) {
+    impl_->Guard([&] {
+        // A document variable is the value of a user field master.
+        const auto& model = impl_->Active().model;
+        const Reference<css::text::XTextFieldsSupplier> fields(model, UNO_QUERY_THROW);
+        const auto masters = fields->getTextFieldMasters();
+        const auto masterName = office::ToOUString("com.sun.star.text.fieldmaster.User." + name);
+        Reference<css::beans::XPropertySet> master;
+        if (masters->hasByName(masterName)) {
+            master.set(masters->getByName(masterName), UNO_QUERY_THROW);
+        } else {
+            const Reference<css::lang::XMultiServiceFactory> factory(model, UNO_QUERY_THROW);
+            master.set(factory->createInstance("com.sun.star.text.fieldmaster.User"),
+                       UNO_QUERY_THROW);
+            master->setPropertyValue("Name", Any(office::ToOUString(name)));
+        }
+        master->setPropertyValue("Value", Any(static_cast<double>(value)));
+    });
+}
+
+void LibreOfficeWord::GoToBookmark(const std::string& name) {
+    impl_->Guard([&] {
+        auto& document = impl_->Active();
+        const auto anchor = document.BookmarkAnchor(name);
+        const auto cursor = document.ViewCursor();
+        cursor->gotoRange(anchor->getStart(), false);
+        // A bookmark that holds text is selected, as Word selects it.
+        if (!anchor->getString().isEmpty()) {
+            cursor->gotoRange(anchor->getEnd(), true);
+        }
+    });
+}
+
+void LibreOfficeWord::TypeText(const std::string& text) {
+    impl_->Guard([&] {
+        const auto cursor = impl_->Active().ViewCursor();
+        const auto converted = office::ToOUString(text);
+        if (cursor->isCollapsed()) {
+            cursor->getText()->insertString(Reference<css::text::XTextRange>(cursor.get()),
+                                            converted, false);
+        } else {
+            cursor->setString(converted);
+            cursor->collapseToEnd();
+        }
+    });
+}
+
+void LibreOfficeWord::HomeKeyLine() {
+    impl_->Guard([&] { impl_->Active().LineCursor()->gotoStartOfLine(false); });
+}
+
+void LibreOfficeWord::EndKeyLineExtend() {
+    impl_->Guard([&] { impl_->Active().LineCursor()->gotoEndOfLine(true); });
+}
+
+void LibreOfficeWord::SaveAs(const std::string& fileName) {
+    impl_->Guard([&] {
+        const Reference<css::frame::XStorable> storable(impl_->Active().model, UNO_QUERY_THROW);
+        const fs::path name(fileName);
+        std::error_code ec;
+        fs::path target;
+        if (!name.has_parent_path() && !name.has_root_path()) {
+            target = impl_->saveFolder.value_or(fs::current_path(ec)) / name;
+        } else {
+            target = fs::absolute(name, ec);
+        }
+        // The office writes into its own folder; copying the bytes to the
+        // target ourselves tells each failure of the file system apart.
+        const auto written = impl_->folder.path() / "report.doc";
+        try {
+            storable->storeToURL(office::ToOUString(office::FileUrl(written)),
+                                 office::Properties({
+                                     {"FilterName", Any(rtl::OUString("MS Word 97"))},
+                                     {"Overwrite", Any(true)},
+                                 }));
+        } catch (const css::io::IOException& exception) {
+            throw ZorvError(office_errors::kOfficeFailed,
+                            "LibreOffice could not write the report in Word's format: " +
+                                office::ToUtf8(exception.Message));
+        }
+        const auto bytes = office::ReadFile(written);
+        fs::remove(written, ec);
+        office_errors::WriteReportFile(target, bytes);
+    });
+}
+
+void LibreOfficeWord::PrintOut() {
+    impl_->Guard([&] {
+        const Reference<css::view::XPrintable> printable(impl_->Active().model, UNO_QUERY_THROW);
+        const auto& file = impl_->options.printToFile;
+        if (!file.empty()) {
+            std::error_code ec;
+            fs::remove(file, ec);
+            printable->print(office::Properties({
+                {"Wait", Any(true)},
+                {"FileName", Any(office::ToOUString(file))},
+            }));
+            if (fs::file_size(file, ec) == 0 || ec) {
+                throw ZorvError(office_errors::kPrinterError,
+                                "The report could not be printed to the file '" + file +
+                                    "'.  Check that its folder exists and can be written to.");
+            }
+            return;
+        }
+        rtl::OUString printer;
+        for (const auto& property : printable->getPrinter()) {
+            if (property.Name == "Name") {
+                property.Value >>= printer;
+            }
+        }
+        if (printer.isEmpty() || printer == office::kPlaceholderPrinter) {
+            throw ZorvError(office_errors::kPrinterError,
+                            "There is no printer to print the report on.  Set up a printer for "
+                            "this computer, or choose an output option without printing.");
+        }
+        printable->print(office::Properties({{"Wait", Any(true)}}));
+    });
+}
+
+void LibreOfficeWord::CloseActiveDocument() {
+    impl_->Guard([&] {
+        Reference<css::util::XCloseable>(impl_->Active().model, UNO_QUERY_THROW)->close(true);
+    });
+}
+
+void LibreOfficeWord::EnableFirstMenu() {
+    impl_->Guard([&] {
+        // Without a document there is no window, so no menu to enable.
+        std::erase_if(impl_->documents,
+                      [](const auto& document) { return document->closed->load(); });
+        if (impl_->documents.empty()) {
+            return;
+        }
+        const auto frame = office::FrameOf(impl_->Active().model);
+        const Reference<css::beans::XPropertySet> properties(frame, UNO_QUERY_THROW);
+        Reference<css::frame::XLayoutManager> layout;
+        properties->getPropertyValue("LayoutManager") >>= layout;
+        if (layout.is()) {
+            layout->showElement("private:resource/menubar/menubar");
+        }
+    });
+}
+
+void LibreOfficeWord::Activate() {
+    impl_->Guard([&] {
+        if (impl_->headless) {
+            throw office::NoDisplay();
+        }
+        const auto frame = office::FrameOf(impl_->Active().model);
+        const auto window = frame->getContainerWindow();
+        Reference<css::awt::XTopWindow>(window, UNO_QUERY_THROW)->toFront();
+        frame->activate();
+        window->setFocus();
+    });
+}
+
+void LibreOfficeWord::Maximize() {
+    impl_->Guard([&] {
+        if (impl_->headless) {
+            throw office::NoDisplay();
+        }
+        const auto frame = office::FrameOf(impl_->Active().model);
+        Reference<css::awt::XTopWindow2>(frame->getContainerWindow(), UNO_QUERY_THROW)
+            ->setIsMaximized(true);
+    });
+}
+
+std::vector<pid_t> LibreOfficeWord::OfficeProcesses() const {
+    return office::ProcessesWithArgument(office::UserInstallationArgument(impl_->folder.profile()));
+}
+
+const fs::path& LibreOfficeWord::InstanceFolder() const {
+    return impl_->folder.path();
+}
+
+bool LibreOfficeWord::Headless() const {
+    return impl_->headless;
+}
+
+std::string LibreOfficeWord::TextAfterBookmark(const std::string& name) {
+    return impl_->Guard([&] {
+        const auto anchor = impl_->Active().BookmarkAnchor(name);
+        const auto cursor = anchor->getText()->createTextCursorByRange(anchor->getStart());
+        Reference<css::text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
+        return office::ToUtf8(cursor->getString());
+    });
+}
+
+std::map<std::string, int> LibreOfficeWord::NamedShapeWidths() {
+    return impl_->Guard([&] {
+        std::map<std::string, int> widths;
+        const Reference<css::drawing::XDrawPageSupplier> pages(impl_->Active().model,
+                                                               UNO_QUERY_THROW);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        const Reference<css::container::XIndexAccess> shapes(pages->getDrawPage(), UNO_QUERY_THROW);
+#pragma GCC diagnostic pop
+        for (sal_Int32 index = 0; index < shapes->getCount(); ++index) {
+            const Reference<css::drawing::XShape> shape(shapes->getByIndex(index), UNO_QUERY);
+            const Reference<css::container::XNamed> named(shape, UNO_QUERY);
+            if (shape.is() && named.is() && !named->getName().isEmpty()) {
+                widths[office::ToUtf8(named->getName())] = shape->getSize().Width;
+            }
+        }
+        return widths;
+    });
+}
+
+LibreOfficeWord::WindowState LibreOfficeWord::ActiveWindowState() {
+    return impl_->Guard([&] {
+        WindowState state;
+        const auto window = office::FrameOf(impl_->Active().model)->getContainerWindow();
+        state.visible = Reference<css::awt::XWindow2>(window, UNO_QUERY_THROW)->isVisible();
+        state.maximized =
+            Reference<css::awt::XTopWindow2>(window, UNO_QUERY_THROW)->getIsMaximized();
+        return state;
+    });
+}
+
+// LibreOffice's product version in Word's numbering: the newest Word template
+// format the office reads, which decides the report template.
+//
+//   LibreOffice          Word numbering   template
+//   4.0 and later        16.0             Report.dotm (Word 2007 and later)
+//   earlier, unreadable  11.0             Report.dot  (Word 97-2003)
+std::string WordVersionForLibreOffice(const std::string& productVersion) {
+    int major = 0;
+    for (const char c : productVersion) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        major = major * 10 + (c - '0');
+        if (major > 1000) {
+            break;
+        }
+    }
+    return major >= 4 ? "16.0" : "11.0";
+}
+
+std::unique_ptr<WordApplication> LibreOfficeWordFactory::Create() {
+    return std::make_unique<LibreOfficeWord>(options_);
+}
+
+}  // namespace zorv

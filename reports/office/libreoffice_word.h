@@ -1,0 +1,124 @@
+// LibreOffice Writer in Word's place, driven through UNO.
+//
+// Each instance is a private office process: its own profile folder and pipe
+// under the profile root, started from an argument vector without a shell,
+// headless when there is no display and invisible otherwise.  Quitting waits
+// for the process to end; an office whose client died is ended by the next
+// instance that starts.  Documents are loaded with macro execution off; the
+// report template's macros are operations of this class (see Run).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reports/word.h"
+
+namespace zorv {
+
+struct LibreOfficeOptions {
+    // The office's launcher script (it restarts the office on a fresh
+    // profile's first start, which soffice.bin alone would not survive).
+    std::string soffice = "/usr/lib/libreoffice/program/soffice";
+    // Where instance folders live; see office::DefaultProfileRoot.
+    std::filesystem::path profileRoot;
+    // When set, PrintOut prints into this file (PDF) instead of the printer.
+    std::string printToFile;
+    // How long an office may take to start.
+    std::chrono::milliseconds startTimeout{60000};
+
+    // The defaults, with ZORV_OFFICE_PROFILES and ZORV_PRINT_TO_FILE read from
+    // the environment.
+    static LibreOfficeOptions FromEnvironment();
+};
+
+class LibreOfficeWord : public WordApplication {
+  public:
+    // Starts the office.  Throws ZorvError 429 when it cannot be started.
+    explicit LibreOfficeWord(const LibreOfficeOptions& options);
+    // Quits the office if that has not been done; kills it if it will not.
+    ~LibreOfficeWord() override;
+    LibreOfficeWord(const LibreOfficeWord&) = delete;
+    LibreOfficeWord& operator=(const LibreOfficeWord&) = delete;
+
+    // "16.0" for every LibreOffice that reads Word 2007 and later templates
+    // (4.0 onwards), else "11.0"; see the table in the source.
+    std::string Version() override;
+    // Without a display, showing fails with office_errors::kNoDisplay.
+    void SetVisible(bool visible) override;
+    // A template that is missing or unreadable gives 5151.
+    void AddDocument(const std::string& templatePath) override;
+    int DocumentCount() override;
+    void CloseDocument(int index) override;
+    // LibreOffice has no global template that could ask to be saved.
+    void SetNormalTemplateSaved() override;
+    void Quit() override;
+
+    // The report template's macros (names matched without regard to case,
+    // as Word does).  An unknown name fails with kMacroMissing.
+    void Run(const std::string& name) override;
+    void AddTextProperty(const std::string& name) override;
+    void SetProperty(const std::string& name, const std::string& value) override;
+    void SetVariable(const std::string& name, std::int16_t value) override;
+
+    void GoToBookmark(const std::string& name) override;
+    void TypeText(const std::string& text) override;
+    void HomeKeyLine() override;
+    void EndKeyLineExtend() override;
+
+    // A bare file name is saved in the folder "ChangeDirectoryToSaveIn" chose
+    // (else in the current folder).  Names the file system cannot hold give
+    // 5487; other failures their own numbers (office_errors.h).
+    void SaveAs(const std::string& fileName) override;
+    // Prints to the system's default printer, or to the options' file.
+    // Without a printer: office_errors::kPrinterError.
+    void PrintOut() override;
+    void CloseActiveDocument() override;
+
+    void EnableFirstMenu() override;
+    void Activate() override;
+    void Maximize() override;
+
+    // For tests and diagnostics: the processes of this office (launcher and
+    // office) while it runs, and its instance folder.
+    std::vector<pid_t> OfficeProcesses() const;
+    const std::filesystem::path& InstanceFolder() const;
+    bool Headless() const;
+
+    // For tests: in the active document, the text from bookmark `name` to
+    // the end of its paragraph; the widths (1/100 mm) of its named shapes; the
+    // state of its window.
+    std::string TextAfterBookmark(const std::string& name);
+    std::map<std::string, int> NamedShapeWidths();
+    struct WindowState {
+        bool visible = false;
+        bool maximized = false;
+    };
+    WindowState ActiveWindowState();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The version in Word's numbering for a LibreOffice product version such as
+// "7.4": the newest Word template format that office reads.
+std::string WordVersionForLibreOffice(const std::string& productVersion);
+
+class LibreOfficeWordFactory : public WordFactory {
+  public:
+    explicit LibreOfficeWordFactory(
+        LibreOfficeOptions options = LibreOfficeOptions::FromEnvironment())
+        : options_(std::move(options)) {}
+    std::unique_ptr<WordApplication> Create() override;
+
+  private:
+    LibreOfficeOptions options_;
+};
+
+}  // namespace zorv

@@ -1,0 +1,129 @@
+// Inside the LibreOffice word processor: the state of one instance (its
+// process, its UNO bridge, its documents) and the translation of UNO failures
+// into the program's error numbers.  Only reports/office/ includes this.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/bridge/XBridgeFactory2.hpp>
+#include <com/sun/star/connection/XConnector.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/view/XLineCursor.hpp>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/core/error.h"
+#include "reports/office/libreoffice_word.h"
+#include "reports/office/office_process.h"
+
+namespace zorv::office {
+
+namespace css = com::sun::star;
+
+rtl::OUString ToOUString(std::string_view utf8);
+std::string ToUtf8(const rtl::OUString& text);
+
+css::uno::Sequence<css::beans::PropertyValue> Properties(
+    std::initializer_list<std::pair<const char*, css::uno::Any>> values);
+
+// One document of the instance, with the objects the selection needs, fetched
+// once.  `closed` is set by a listener when the document goes away.
+struct OfficeDocument {
+    css::uno::Reference<css::frame::XModel> model;
+    std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);
+
+    css::uno::Reference<css::text::XTextViewCursor> ViewCursor();
+    css::uno::Reference<css::view::XLineCursor> LineCursor();
+    css::uno::Reference<css::container::XNameAccess> Bookmarks();
+    // The bookmark's anchor; kBookmarkMissing when there is none.
+    css::uno::Reference<css::text::XTextRange> BookmarkAnchor(const std::string& name);
+
+  private:
+    css::uno::Reference<css::text::XTextViewCursor> viewCursor_;
+    css::uno::Reference<css::view::XLineCursor> lineCursor_;
+    css::uno::Reference<css::container::XNameAccess> bookmarks_;
+};
+
+}  // namespace zorv::office
+
+namespace zorv {
+
+struct LibreOfficeWord::Impl {
+    explicit Impl(const LibreOfficeOptions& options);
+    ~Impl();
+
+    LibreOfficeOptions options;
+    office::InstanceFolder folder;
+    office::OfficeProcess process;
+    bool headless = false;
+    bool visible = false;
+    bool quit = false;
+    bool shutDown = false;
+
+    office::css::uno::Reference<office::css::bridge::XBridge> bridge;
+    std::shared_ptr<std::atomic<bool>> bridgeGone = std::make_shared<std::atomic<bool>>(false);
+    office::css::uno::Reference<office::css::uno::XComponentContext> remoteContext;
+    office::css::uno::Reference<office::css::frame::XDesktop2> desktop;
+
+    // The documents added, oldest first; the newest one still open is the
+    // active document.
+    std::vector<std::shared_ptr<office::OfficeDocument>> documents;
+
+    // Where a bare file name is saved ("ChangeDirectoryToSaveIn"), and the
+    // folder "OnOpen" found, which "ResetSettings" puts back.
+    std::optional<std::filesystem::path> saveFolder;
+    std::optional<std::filesystem::path> saveFolderAtOpen;
+
+    void Start();
+    // Connects to the office just started; false when it ended meanwhile.
+    bool Connect(office::css::connection::XConnector& connector,
+                 office::css::bridge::XBridgeFactory2& bridges,
+                 std::chrono::steady_clock::time_point deadline);
+    void Shutdown() noexcept;
+    void DisposeBridge() noexcept;
+
+    // True when the office has ended or the connection to it is lost.
+    bool Gone();
+    ZorvError GoneError();
+    // 462 after Quit; the "Word is gone" numbers once the office has gone.
+    void CheckUsable();
+    // An office failure as the program's error.  Asks the office whether it
+    // is still there, so that a lost connection always gives a "gone" number.
+    ZorvError Translate(const office::css::uno::Exception& exception);
+
+    office::OfficeDocument& Active();
+    std::vector<office::css::uno::Reference<office::css::frame::XModel>> OpenModels();
+
+    // Every operation runs through here: UNO exceptions leave as ZorvError.
+    template <class Operation>
+    auto Guard(Operation&& operation) -> decltype(operation()) {
+        CheckUsable();
+        try {
+            return operation();
+        } catch (const office::css::uno::Exception& exception) {
+            throw Translate(exception);
+        }
+    }
+
+    // The report template's macros (report_macros.cpp).
+    void RunMacro(const std::string& name);
+    std::int16_t ReadVariable(office::OfficeDocument& document, const std::string& name);
+    std::string ReadProperty(office::OfficeDocument& document, const std::string& name);
+};
+
+}  // namespace zorv

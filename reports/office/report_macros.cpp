@@ -1,0 +1,287 @@
+// The report template's macros.  Word runs them from the template's own code;
+// here they are operations of the word processor, so a template never runs
+// code of its own.  Each acts on the active document.
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
+#include <com/sun/star/drawing/LineStyle.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/drawing/XShapes.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/VertOrientation.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/util/DateTime.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XRefreshable.hpp>
+#include <ctime>
+#include <map>
+
+#include "app/core/general_utility.h"
+#include "occupations/occupation_match.h"
+#include "reports/office/office_errors.h"
+#include "reports/office/office_session.h"
+#include "reports/office/report_layout.h"
+#include "reports/report_contract.h"
+#include "scoring/score_arrays.h"
+
+namespace zorv {
+
+namespace fs = std::filesystem;
+namespace css = office::css;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The fixed date fields of the report show the day it was made.
+void StampReportDate(office::OfficeDocument& document) {
+    const Reference<css::text::XTextFieldsSupplier> supplier(document.model, UNO_QUERY_THROW);
+    const auto fields = supplier->getTextFields()->createEnumeration();
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    css::util::DateTime today;
+    today.Year = static_cast<sal_Int16>(local.tm_year + 1900);
+    today.Month = static_cast<sal_uInt16>(local.tm_mon + 1);
+    today.Day = static_cast<sal_uInt16>(local.tm_mday);
+    while (fields->hasMoreElements()) {
+        const Reference<css::lang::XServiceInfo> field(fields->nextElement(), UNO_QUERY);
+        if (!field.is() || !field->supportsService("com.sun.star.text.textfield.DateTime")) {
+            continue;
+        }
+        const Reference<css::beans::XPropertySet> properties(field, UNO_QUERY_THROW);
+        properties->setPropertyValue("IsFixed", Any(true));
+        properties->setPropertyValue("DateTimeValue", Any(today));
+    }
+}
+
+// Drops the rows at the end of each job-zone table that stayed empty, so the
+// report shows only the rows filled.  A zone with nothing filled (a report
+// whose filling stopped early) is left as it is.
+void RemoveUnusedZoneRows(office::OfficeDocument& document) {
+    for (int zone = 1; zone <= kJobZoneCount; ++zone) {
+        Reference<css::text::XTextRange> anchor;
+        try {
+            anchor = document.BookmarkAnchor(report::ZoneTitleBookmark(zone, 1));
+        } catch (const ZorvError&) {
+            continue;  // its rows were removed before
+        }
+        const Reference<css::beans::XPropertySet> place(anchor, UNO_QUERY_THROW);
+        Reference<css::text::XTextTable> table;
+        place->getPropertyValue("TextTable") >>= table;
+        if (!table.is()) {
+            continue;
+        }
+        const auto data =
+            Reference<css::sheet::XCellRangeData>(table, UNO_QUERY_THROW)->getDataArray();
+        // Row 0 is the heading.
+        sal_Int32 lastFilled = 0;
+        for (sal_Int32 row = 1; row < data.getLength(); ++row) {
+            for (const auto& cell : data[row]) {
+                rtl::OUString text;
+                if ((cell >>= text) && !text.trim().isEmpty()) {
+                    lastFilled = row;
+                }
+            }
+        }
+        if (lastFilled > 0 && lastFilled + 1 < data.getLength()) {
+            table->getRows()->removeByIndex(lastFilled + 1, data.getLength() - lastFilled - 1);
+        }
+    }
+}
+
+// Replaces the text after the bookmark `name` in its paragraph.  The new text
+// goes in first and the old one is removed behind it: removing text that
+// starts at a bookmark would take the bookmark with it.
+void ReplaceTextAfter(office::OfficeDocument& document, const std::string& name,
+                      const std::string& text) {
+    const auto anchor = document.BookmarkAnchor(name);
+    const auto converted = office::ToOUString(text);
+    anchor->getText()->insertString(anchor->getStart(), converted, false);
+    const auto old = anchor->getText()->createTextCursorByRange(anchor->getStart());
+    old->goRight(static_cast<sal_Int16>(converted.getLength()), false);
+    Reference<css::text::XParagraphCursor>(old, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
+    old->setString("");
+}
+
+// Draws the percentile's bar at the bookmark `name`, replacing an earlier one.
+void DrawPercentileBar(office::OfficeDocument& document, const std::string& name,
+                       std::int16_t percentile) {
+    const auto anchor = document.BookmarkAnchor(name);
+    const Reference<css::drawing::XDrawPageSupplier> pages(document.model, UNO_QUERY_THROW);
+    // Writer offers its draw page only through this deprecated interface.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const Reference<css::drawing::XShapes> shapes(pages->getDrawPage(), UNO_QUERY_THROW);
+#pragma GCC diagnostic pop
+    const rtl::OUString shapeName = office::ToOUString(name);
+    for (sal_Int32 index = shapes->getCount() - 1; index >= 0; --index) {
+        const Reference<css::container::XNamed> shape(shapes->getByIndex(index), UNO_QUERY);
+        if (shape.is() && shape->getName() == shapeName) {
+            shapes->remove(Reference<css::drawing::XShape>(shape, UNO_QUERY_THROW));
+        }
+    }
+    if (percentile <= 0) {
+        return;  // no score: no bar
+    }
+    const Reference<css::lang::XMultiServiceFactory> factory(document.model, UNO_QUERY_THROW);
+    const Reference<css::drawing::XShape> bar(
+        factory->createInstance("com.sun.star.drawing.RectangleShape"), UNO_QUERY_THROW);
+    const Reference<css::beans::XPropertySet> properties(bar, UNO_QUERY_THROW);
+    properties->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AS_CHARACTER));
+    const auto length = report_layout::kBarLength * std::min<int>(percentile, 100) / 100;
+    bar->setSize(css::awt::Size(std::max(length, 1), report_layout::kBarHeight));
+    anchor->getText()->insertTextContent(
+        anchor->getStart(), Reference<css::text::XTextContent>(bar, UNO_QUERY_THROW), false);
+    Reference<css::container::XNamed>(bar, UNO_QUERY_THROW)->setName(shapeName);
+    properties->setPropertyValue("FillColor", Any(report_layout::kBarColor));
+    properties->setPropertyValue("LineStyle", Any(css::drawing::LineStyle_NONE));
+    // In front of the cell, whose background is the bar's track.
+    properties->setPropertyValue("Opaque", Any(true));
+    properties->setPropertyValue("VertOrient", Any(css::text::VertOrientation::LINE_CENTER));
+}
+
+}  // namespace
+
+std::int16_t LibreOfficeWord::Impl::ReadVariable(office::OfficeDocument& document,
+                                                 const std::string& name) {
+    const Reference<css::text::XTextFieldsSupplier> fields(document.model, UNO_QUERY_THROW);
+    const auto masters = fields->getTextFieldMasters();
+    const auto masterName = office::ToOUString("com.sun.star.text.fieldmaster.User." + name);
+    if (!masters->hasByName(masterName)) {
+        throw ZorvError(office_errors::kVariableMissing, "Object has been deleted.");
+    }
+    const Reference<css::beans::XPropertySet> master(masters->getByName(masterName),
+                                                     UNO_QUERY_THROW);
+    double value = 0;
+    master->getPropertyValue("Value") >>= value;
+    return static_cast<std::int16_t>(value);
+}
+
+std::string LibreOfficeWord::Impl::ReadProperty(office::OfficeDocument& document,
+                                                const std::string& name) {
+    const Reference<css::document::XDocumentPropertiesSupplier> supplier(document.model,
+                                                                         UNO_QUERY_THROW);
+    const Reference<css::beans::XPropertySet> properties(
+        supplier->getDocumentProperties()->getUserDefinedProperties(), UNO_QUERY_THROW);
+    rtl::OUString value;
+    try {
+        properties->getPropertyValue(office::ToOUString(name)) >>= value;
+    } catch (const css::beans::UnknownPropertyException&) {
+        throw ZorvError(office_errors::kInvalidArgument,
+                        "The report has no custom property named '" + name + "'.");
+    }
+    return office::ToUtf8(value);
+}
+
+void LibreOfficeWord::Impl::RunMacro(const std::string& name) {
+    namespace macros = report::macros;
+    using Macro = void (*)(Impl&, office::OfficeDocument&);
+    static const std::map<std::string, Macro> kMacros = {
+        {LowerAscii(std::string(macros::kOnOpen)),
+         [](Impl& impl, office::OfficeDocument& document) {
+             impl.saveFolderAtOpen = impl.saveFolder;
+             StampReportDate(document);
+             document.ViewCursor()->gotoStart(false);
+         }},
+        // LibreOffice has no background printing to switch off: PrintOut
+        // always waits until the document is handed over.
+        {LowerAscii(std::string(macros::kDontPrintInTheBackground)),
+         [](Impl&, office::OfficeDocument&) {}},
+        {LowerAscii(std::string(macros::kGoToEndOfDocument)),
+         [](Impl&, office::OfficeDocument& document) { document.ViewCursor()->gotoEnd(false); }},
+        {LowerAscii(std::string(macros::kUpdateFields)),
+         [](Impl&, office::OfficeDocument& document) {
+             RemoveUnusedZoneRows(document);
+             const Reference<css::text::XTextFieldsSupplier> supplier(document.model,
+                                                                      UNO_QUERY_THROW);
+             Reference<css::util::XRefreshable>(supplier->getTextFields(), UNO_QUERY_THROW)
+                 ->refresh();
+         }},
+        {LowerAscii(std::string(macros::kGoToStartOfDocument)),
+         [](Impl&, office::OfficeDocument& document) { document.ViewCursor()->gotoStart(false); }},
+        {LowerAscii(std::string(macros::kChangeDirectoryToSaveIn)),
+         [](Impl& impl, office::OfficeDocument& document) {
+             const auto transfer = std::string(
+                 TrimBlanks(impl.ReadProperty(document, std::string(report::kTransferProperty))));
+             std::error_code ec;
+             if (transfer.empty() || !fs::is_directory(transfer, ec)) {
+                 throw ZorvError(errors::kPathNotFound,
+                                 "The folder '" + transfer +
+                                     "' for the reports does not exist.  Choose another folder "
+                                     "for the reports.");
+             }
+             impl.saveFolder = fs::absolute(transfer, ec);
+         }},
+        // The report no longer names the template, so opening it later never
+        // offers to bring the template's styles in.
+        {LowerAscii(std::string(macros::kNoTemplateSave)),
+         [](Impl&, office::OfficeDocument& document) {
+             const Reference<css::document::XDocumentPropertiesSupplier> supplier(document.model,
+                                                                                  UNO_QUERY_THROW);
+             const auto properties = supplier->getDocumentProperties();
+             properties->setTemplateName("");
+             properties->setTemplateURL("");
+         }},
+        // Reports made here never refuse to be closed, so there is nothing to
+        // lift.
+        {LowerAscii(std::string(macros::kAllowClose)), [](Impl&, office::OfficeDocument&) {}},
+        {LowerAscii(std::string(macros::kResetSettings)),
+         [](Impl& impl, office::OfficeDocument&) { impl.saveFolder = impl.saveFolderAtOpen; }},
+        {LowerAscii(std::string(macros::kDontPromptForSaving)),
+         [](Impl&, office::OfficeDocument& document) {
+             Reference<css::util::XModifiable>(document.model, UNO_QUERY_THROW)->setModified(false);
+         }},
+    };
+
+    const auto lower = LowerAscii(name);
+    if (const auto macro = kMacros.find(lower); macro != kMacros.end()) {
+        macro->second(*this, Active());
+        return;
+    }
+    for (int ability = 1; ability <= kAbilityCount; ++ability) {
+        const auto variable = report::PercentileVariable(ability);
+        if (lower != LowerAscii(variable)) {
+            continue;
+        }
+        auto& document = Active();
+        const auto percentile = ReadVariable(document, variable);
+        const std::string code(report::kAbilityCodes[ability - 1]);
+        ReplaceTextAfter(
+            document, report_layout::PercentileTextBookmark(code),
+            percentile < 0 ? std::string(report_layout::kNoScoreText) : std::to_string(percentile));
+        DrawPercentileBar(document, report_layout::PercentileBarBookmark(code), percentile);
+        return;
+    }
+    throw ZorvError(word_errors::kMacroMissing, "Unable to run the specified macro");
+}
+
+}  // namespace zorv

@@ -1,0 +1,198 @@
+// The parts of the office layer that need no running office: profile folders
+// and the stale-office rule, the version mapping, and the save failures.
+#include "reports/office/office_process.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/error.h"
+#include "reports/office/libreoffice_word.h"
+#include "reports/office/office_errors.h"
+#include "reports/word.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+// The PID of a process that has ended and been reaped.
+pid_t DeadProcess() {
+    pid_t pid = -1;
+    char program[] = "/bin/true";
+    char* argv[] = {program, nullptr};
+    EXPECT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return pid;
+}
+
+TEST(OfficeProfiles, TheRootComesFromTheEnvironmentWhenSet) {
+    const char* saved = std::getenv("ZORV_OFFICE_PROFILES");
+    const std::string keep = saved != nullptr ? saved : "";
+    setenv("ZORV_OFFICE_PROFILES", "/tmp/zorv-somewhere", 1);
+    EXPECT_EQ(office::DefaultProfileRoot(), fs::path("/tmp/zorv-somewhere"));
+    if (saved != nullptr) {
+        setenv("ZORV_OFFICE_PROFILES", keep.c_str(), 1);
+    } else {
+        unsetenv("ZORV_OFFICE_PROFILES");
+    }
+}
+
+TEST(OfficeProfiles, AnInstanceFolderNamesItsClientAndAPipeOfItsOwn) {
+    TempDir temp;
+    office::InstanceFolder first(temp.path() / "root");
+    office::InstanceFolder second(temp.path() / "root");
+    EXPECT_NE(first.path(), second.path());
+    EXPECT_NE(first.pipeName(), second.pipeName());
+    EXPECT_EQ(fs::status(temp.path() / "root").permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    std::ifstream client(first.path() / "client");
+    long pid = 0;
+    unsigned long long start = 0;
+    client >> pid >> start;
+    EXPECT_EQ(pid, getpid());
+    EXPECT_EQ(start, office::ProcessStartTime(getpid()));
+    first.Remove();
+    EXPECT_FALSE(fs::exists(first.path()));
+    EXPECT_TRUE(fs::exists(second.path()));
+}
+
+TEST(OfficeProfiles, TheRootMustBeAFolderOfThisUser) {
+    TempDir temp;
+    const auto file = temp.Write("root", "not a folder");
+    EXPECT_THROW(office::InstanceFolder{file}, std::system_error);
+    fs::create_directories(temp.path() / "real");
+    fs::create_directory_symlink(temp.path() / "real", temp.path() / "link");
+    EXPECT_THROW(office::InstanceFolder{temp.path() / "link"}, std::system_error);
+}
+
+TEST(OfficeProfiles, OnlyFoldersOfDeadClientsAreStale) {
+    TempDir temp;
+    const auto root = temp.path() / "root";
+    office::InstanceFolder alive(root);
+
+    const auto writeClient = [&](const std::string& name, const std::string& text) {
+        fs::create_directories(root / name / "user");
+        std::ofstream(root / name / "client") << text;
+        return root / name;
+    };
+    const auto dead = writeClient("dead", std::to_string(DeadProcess()) + " 12345\n");
+    // Our PID with another start time: the PID was reused by someone else.
+    const auto reused = writeClient("reused", std::to_string(getpid()) + " 1\n");
+    // Being made right now: no client file yet.
+    fs::create_directories(root / "new");
+
+    EXPECT_EQ(office::CleanUpStaleOffices(root), 2);
+    EXPECT_TRUE(fs::exists(alive.path()));
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(reused));
+    EXPECT_TRUE(fs::exists(root / "new"));
+    EXPECT_EQ(office::CleanUpStaleOffices(temp.path() / "missing"), 0);
+}
+
+TEST(OfficeProfiles, FileUrlsEncodeEverythingButPlainCharacters) {
+    EXPECT_EQ(office::FileUrl("/tmp/a b/R\xC3\xA9port%.dot"),
+              "file:///tmp/a%20b/R%C3%A9port%25.dot");
+    EXPECT_EQ(office::UserInstallationArgument("/p/user"), "-env:UserInstallation=file:///p/user");
+}
+
+TEST(OfficeProfiles, TheSocketFilesOfAnOfficeAreNamedAfterItsPipeAndProfile) {
+    const auto files = office::OfficeSocketFiles("/tmp/p6/prof/user", "zorv-1-2-abc");
+    const std::string user = std::to_string(getuid());
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0], fs::path("/tmp/OSL_PIPE_" + user + "_zorv-1-2-abc"));
+    // MD5 of the URL in UTF-16, bytes in hex without leading zeros (its
+    // seventh byte is 0x0a).
+    EXPECT_EQ(files[1], fs::path("/tmp/OSL_PIPE_" + user +
+                                 "_SingleOfficeIPC_2f3fa0b54e7fe683a7863f8e9aa6be6"));
+    EXPECT_EQ(files[2], fs::path("/var/tmp/OSL_PIPE_" + user + "_zorv-1-2-abc"));
+}
+
+TEST(WordVersion, LibreOfficeReadingWord2007TemplatesIsVersion16) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"7.4", "16.0"}, {"24.2", "16.0"}, {"4.0", "16.0"},
+        {"3.6", "11.0"}, {"", "11.0"},     {"beta", "11.0"},
+    };
+    for (const auto& [product, word] : cases) {
+        EXPECT_EQ(WordVersionForLibreOffice(product), word) << product;
+    }
+}
+
+TEST(SaveError, EachFailureOfTheFileSystemHasItsNumberAndAdvice) {
+    const fs::path target = "/reports/x/000123456.doc";
+    const struct {
+        int error;
+        long number;
+        const char* description;
+    } cases[] = {
+        {ENAMETOOLONG, word_errors::kFileNameNotPossible,
+         "The file name '000123456.doc' cannot be used in the folder '/reports/x': it is too long "
+         "or holds characters the drive does not accept.  Choose another folder for the reports."},
+        {EILSEQ, word_errors::kFileNameNotPossible, nullptr},
+        {EACCES, errors::kPermissionDenied,
+         "The report could not be saved as '/reports/x/000123456.doc': there is no permission to "
+         "write in the folder '/reports/x'.  Choose another folder for the reports."},
+        {EPERM, errors::kPermissionDenied, nullptr},
+        {EROFS, errors::kPathFileAccessError,
+         "The report could not be saved as '/reports/x/000123456.doc': the folder '/reports/x' is "
+         "on a drive that cannot be written to.  Choose another folder for the reports."},
+        {ENOENT, errors::kPathNotFound,
+         "The report could not be saved as '/reports/x/000123456.doc': the folder '/reports/x' "
+         "does not exist.  Choose another folder for the reports."},
+        {ENOTDIR, errors::kPathNotFound, nullptr},
+        {ENOSPC, office_errors::kDiskFull,
+         "The report could not be saved as '/reports/x/000123456.doc': the drive is full.  Make "
+         "room on it, or choose another folder for the reports."},
+        {EDQUOT, office_errors::kDiskFull, nullptr},
+        {EIO, errors::kDeviceIoError,
+         "The report could not be saved as '/reports/x/000123456.doc': the drive reported an "
+         "input/output error.  Check the drive, or choose another folder for the reports."},
+        {EBUSY, errors::kPathFileAccessError,
+         "The report could not be saved as '/reports/x/000123456.doc': Device or resource busy.  "
+         "Choose another folder for the reports."},
+    };
+    for (const auto& c : cases) {
+        const auto error = office_errors::SaveError(c.error, target);
+        EXPECT_EQ(error.number(), c.number) << c.error;
+        if (c.description != nullptr) {
+            EXPECT_EQ(error.description(), c.description);
+        }
+    }
+}
+
+TEST(WriteReportFile, WritesAndReplacesRegularFiles) {
+    TempDir temp;
+    const auto target = temp.path() / "r.doc";
+    office_errors::WriteReportFile(target, "first, longer text");
+    office_errors::WriteReportFile(target, "second");
+    std::ifstream in(target, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "second");
+}
+
+TEST(WriteReportFile, LeavesWhatIsNotARegularFileAlone) {
+    try {
+        office_errors::WriteReportFile("/dev/null", "report");
+        FAIL() << "expected /dev/null to be refused";
+    } catch (const ZorvError& error) {
+        EXPECT_EQ(error.number(), errors::kPathFileAccessError);
+        EXPECT_EQ(error.description(),
+                  "The report could not be saved as '/dev/null': something that is not a file is "
+                  "in the way.  Choose another folder for the reports.");
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+}  // namespace
+}  // namespace zorv
