@@ -1,0 +1,91 @@
+#include "app/desktop/program_parts.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/core/close_application.h"
+#include "app/core/file_routines.h"
+#include "app/desktop/desktop_program.h"
+#include "app/qt/qt_pointer.h"
+#include "app/qt/qt_settings_store.h"
+#include "occupations/engine_settings.h"
+#include "occupations/jet/jet_database.h"
+#include "occupations/occupations_database.h"
+#include "reports/office/libreoffice_word.h"
+
+namespace zorv::desktop {
+namespace {
+
+// What lives as long as the program: the settings store, the pointer, the
+// database engine with the open occupations database and its table, and the
+// closing routine.  Made once the application exists and never destroyed: the
+// program ends through the closing routine, which ends the process at once.
+struct ProgramState {
+    explicit ProgramState(MessageBoxes& messages)
+        : closer(
+              pointer, messages, [this] { database.CloseDatabase(); },
+              [this](bool) { EndProcessNow(&settings, 0); }),
+          database(engine, messages,
+                   [this](bool databaseFlag) { closer.CloseApplication(databaseFlag); }) {}
+
+    QtSettingsStore settings;
+    QtPointer pointer;
+    jet::JetEngine engine;
+    ApplicationCloser closer;
+    OccupationsDatabase database;
+};
+
+// The real path of a file found without regard to case, or nothing; a folder
+// is no file.
+std::optional<std::string> FindFile(const std::string& path) {
+    std::string lookedUp = path;
+    if (!FileExists(lookedUp)) {
+        return std::nullopt;
+    }
+    const auto real = FindPathIgnoringCase(lookedUp);
+    if (!real) {
+        return std::nullopt;
+    }
+    return real->string();
+}
+
+}  // namespace
+
+DesktopParts MakeProgramParts(DesktopServices& services) {
+    auto* state = new ProgramState(services.messageBoxes);  // lives until the process ends
+    ui::HelpViewer& helpViewer = services.helpViewer;
+    state->closer.SetQuitHelp(
+        [&helpViewer](const std::string& name) { return ui::QuitHelp(helpViewer, name); });
+
+    DesktopParts parts;
+    parts.pointer = std::make_unique<QtPointer>();
+    parts.closeApplication = [state](bool databaseFlag) {
+        state->closer.CloseApplication(databaseFlag);
+    };
+    parts.wordFactory = std::make_unique<LibreOfficeWordFactory>();
+    parts.openDatabase = [state](const std::string& path) {
+        std::string appFolder;
+        SetAppFolder(appFolder);
+        if (!RunDatabaseSteps(state->database, ReadEngineSettings(state->settings, appFolder),
+                              path)) {
+            // The step's message was shown and the closing routine could
+            // not end the program: without the occupation table every
+            // report would be wrong, so the program ends here.
+            EndProcessNow(&state->settings, 3);
+        }
+    };
+    parts.setAppFolder = [] {
+        std::string appFolder;
+        SetAppFolder(appFolder);
+        return appFolder;
+    };
+    parts.findFile = FindFile;
+    return parts;
+}
+
+int RunZorvDesktop(int argc, char** argv) {
+    return RunDesktopProgram(argc, argv, MakeProgramParts);
+}
+
+}  // namespace zorv::desktop
