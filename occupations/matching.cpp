@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "app/core/error.h"
-#include "app/core/general_utility.h"
 #include "occupations/sort_by_score.h"
 #include "scoring/statistics.h"
 
@@ -33,23 +31,6 @@ double Cutoff(const std::array<double, 4>& cutoffs, int abilitiesUsed) {
 
 [[noreturn]] void ThrowNotANumber() {
     throw ZorvError(errors::kTypeMismatch, StandardErrorText(errors::kTypeMismatch));
-}
-
-double TextValue(std::string_view text) {
-    text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            ThrowNotANumber();
-        }
-    }
-    double value = 0.0;
-    const auto result =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        ThrowNotANumber();
-    }
-    return value;
 }
 
 // A progress bar's value as a whole number, an exact half going to the even
@@ -87,16 +68,27 @@ bool SameText(const FieldValue& a, const FieldValue& b) {
     return FieldText(a) == FieldText(b);
 }
 
+// The walks read little beyond rank 25 unless codes repeat: sort that far
+// at the first read, and the whole list if more is ever read.
+constexpr int kSortedAtFirstRead = kMaxMatchesPerZone + 1;
+
+std::size_t Sorted(const ZoneList& list, int position) {
+    if (list.sorter != nullptr) {
+        list.sorter->SortThrough(position <= kSortedAtFirstRead ? kSortedAtFirstRead : list.count);
+    }
+    return static_cast<std::size_t>(position);
+}
+
 std::size_t RowAt(const ZoneList& list, int position) {
-    return static_cast<std::size_t>(list.rows[static_cast<std::size_t>(position)]);
+    return static_cast<std::size_t>(list.rows[Sorted(list, position)]);
 }
 
 double CorrelationAt(const ZoneList& list, int position) {
-    return list.correlations[static_cast<std::size_t>(position)];
+    return list.correlations[Sorted(list, position)];
 }
 
 double DistanceAt(const ZoneList& list, int position) {
-    return list.distances[static_cast<std::size_t>(position)];
+    return list.distances[Sorted(list, position)];
 }
 
 void SetMatch(OccupationMatch& match, const OccupationTable& table, std::size_t row, bool topUp,
@@ -109,57 +101,59 @@ void SetMatch(OccupationMatch& match, const OccupationTable& table, std::size_t 
     match.veryStrong = correlation >= VeryStrongCutoff(abilitiesUsed);
 }
 
-// The working lists of all five zones in one set of arrays: zone z's list
-// takes count(z) + 1 entries from start(z), the first of them unused, so
-// that its positions run from 1.
+// The working lists of all five zones in one block: zone z's list takes
+// count(z) + 1 entries of each array from start(z), the first of them unused,
+// so that its positions run from 1.  Every used entry is written before it is
+// read, so the block is not cleared first.
 class WorkingList {
   public:
     explicit WorkingList(const JobZoneCounts& zoneCounts) : zoneCounts_(zoneCounts) {
-        std::size_t size = 0;
         for (std::size_t z = 0; z < zoneCounts.size(); ++z) {
-            start_[z] = size;
-            size += static_cast<std::size_t>(zoneCounts[z]) + 1;
+            start_[z] = size_;
+            size_ += static_cast<std::size_t>(zoneCounts[z]) + 1;
         }
-        correlations_.resize(size);
-        distances_.resize(size);
-        rows_.resize(size);
+        values_ = std::make_unique_for_overwrite<double[]>(3 * size_);
+        for (int z = 1; z <= kJobZoneCount; ++z) {
+            Store(Start(z), 0, 0, 0);
+        }
     }
 
     void Store(std::size_t at, double correlation, double distance, double row) {
-        correlations_[at] = correlation;
-        distances_[at] = distance;
-        rows_[at] = row;
+        values_[at] = correlation;
+        values_[size_ + at] = distance;
+        values_[2 * size_ + at] = row;
     }
     std::size_t Start(int zone) const { return start_[static_cast<std::size_t>(zone - 1)]; }
     int Count(int zone) const { return zoneCounts_[static_cast<std::size_t>(zone - 1)]; }
 
+    // Sorts zone `zone`'s list by correlation, then distance, as far as it
+    // is read.
     void Sort(int zone) {
-        const int count = Count(zone);
-        if (count == 0) {
+        if (Count(zone) == 0) {
             return;
         }
-        SortByScore(Span(correlations_, zone), Span(distances_, zone), 1, count, Span(rows_, zone));
+        sorters_[static_cast<std::size_t>(zone - 1)].emplace(Span(0, zone), Span(1, zone), 1,
+                                                             Count(zone), Span(2, zone));
     }
 
-    ZoneList Zone(int zone) const {
-        return {Span(correlations_, zone), Span(distances_, zone), Span(rows_, zone), Count(zone)};
+    ZoneList Zone(int zone) {
+        auto& sorter = sorters_[static_cast<std::size_t>(zone - 1)];
+        return {Span(0, zone), Span(1, zone), Span(2, zone), Count(zone),
+                sorter ? &*sorter : nullptr};
     }
 
   private:
-    std::span<double> Span(std::vector<double>& values, int zone) {
-        return std::span<double>(values).subspan(Start(zone),
-                                                 static_cast<std::size_t>(Count(zone)) + 1);
-    }
-    std::span<const double> Span(const std::vector<double>& values, int zone) const {
-        return std::span<const double>(values).subspan(Start(zone),
-                                                       static_cast<std::size_t>(Count(zone)) + 1);
+    // Array 0 holds the correlations, 1 the distances, 2 the rows.
+    std::span<double> Span(std::size_t array, int zone) {
+        return {values_.get() + array * size_ + Start(zone),
+                static_cast<std::size_t>(Count(zone)) + 1};
     }
 
     JobZoneCounts zoneCounts_;
     std::array<std::size_t, kJobZoneCount> start_{};
-    std::vector<double> correlations_;
-    std::vector<double> distances_;
-    std::vector<double> rows_;
+    std::size_t size_ = 0;
+    std::unique_ptr<double[]> values_;
+    std::array<std::optional<PartialSortByScore>, kJobZoneCount> sorters_;
 };
 
 void Match(const AbilityScores& abilityScores, const OccupationTable& table,
@@ -185,7 +179,10 @@ void Match(const AbilityScores& abilityScores, const OccupationTable& table,
     }
     const int abilitiesUsed = static_cast<int>(presentCount);
     const bool sixAbilityMode = abilitiesUsed > kPaperAndPencilAbilityCount;
-    const std::span<const double> examineeVector(examinee.data(), presentCount);
+    // The correlation and distance of ProfileCorrelation and ProfileDistance
+    // with the examinee's share computed once.
+    const ProfileComparison fullComparison(std::span<const double>(examinee.data(), presentCount));
+    const ProfileComparison sixComparison(examineeSix);
 
     progress.SetValue(ProgressBar::Examinee, examineeBase + kMatchingStartProgress);
     progress.SetValue(ProgressBar::Overall, overallBase + kMatchingStartProgress);
@@ -200,8 +197,15 @@ void Match(const AbilityScores& abilityScores, const OccupationTable& table,
     for (int z = 1; z <= kJobZoneCount; ++z) {
         fill[static_cast<std::size_t>(z - 1)] = full.Start(z) + 1;
     }
-    std::array<double, kAbilityCount> occupation{};
-    std::array<double, kPaperAndPencilAbilityCount> occupationSix{};
+    // Abilities 1 to 6 are present whenever every part was answered: then the
+    // six-ability vector is the first six estimates as they stand, and so is
+    // the full vector when all nine abilities are present.
+    const bool firstSixPresent = presentCount >= examineeSix.size() &&
+                                 present[examineeSix.size() - 1] == examineeSix.size() - 1;
+    const bool allPresent = presentCount == kAbilityCount;
+    const bool checkEstimates = !table.EveryEstimateIsANumber();
+    std::array<double, kAbilityCount> gathered{};
+    std::array<double, kPaperAndPencilAbilityCount> gatheredSix{};
     const std::size_t n = static_cast<std::size_t>(table.OccupationCount());
     const double total = static_cast<double>(n);
     for (std::size_t j = 1; j <= n; ++j) {
@@ -210,25 +214,40 @@ void Match(const AbilityScores& abilityScores, const OccupationTable& table,
         progress.SetValue(ProgressBar::Overall, overallStart + share);
         progress.YieldToEvents();
 
-        // Only the estimates of present abilities are converted.
-        const OccupationRow& row = table.Row(j);
-        for (std::size_t k = 0; k < presentCount; ++k) {
-            const double estimate = EstimateValue(row[kFirstEstimateColumn - 1 + present[k]]);
-            occupation[k] = estimate;
-            if (present[k] < occupationSix.size()) {
-                occupationSix[present[k]] = estimate;
+        // Only the estimates of present abilities are read.
+        const auto estimates = table.Estimates(j);
+        if (checkEstimates) {
+            for (std::size_t k = 0; k < presentCount; ++k) {
+                if (std::isnan(estimates[present[k]])) {
+                    ThrowNotANumber();
+                }
             }
         }
-        const std::span<const double> occupationVector(occupation.data(), presentCount);
+        std::span<const double> occupationVector = estimates;
+        if (!allPresent) {
+            for (std::size_t k = 0; k < presentCount; ++k) {
+                gathered[k] = estimates[present[k]];
+            }
+            occupationVector = std::span<const double>(gathered.data(), presentCount);
+        }
+        std::span<const double> occupationSix = estimates.first<kPaperAndPencilAbilityCount>();
+        if (sixAbilityMode && !firstSixPresent) {
+            for (std::size_t k = 0; k < presentCount; ++k) {
+                if (present[k] < gatheredSix.size()) {
+                    gatheredSix[present[k]] = estimates[present[k]];
+                }
+            }
+            occupationSix = gatheredSix;
+        }
 
         const auto zone = static_cast<std::size_t>(table.JobZone(j) - 1);
         const std::size_t at = fill[zone];
-        full.Store(at, ProfileCorrelation(examineeVector, occupationVector),
-                   ProfileDistance(examineeVector, occupationVector), static_cast<double>(j));
+        const auto fullResult = fullComparison.Compare(occupationVector);
+        full.Store(at, fullResult.correlation, fullResult.distance, static_cast<double>(j));
         if (sixAbilityMode) {
             // Both working lists have the same layout.
-            six.Store(at, ProfileCorrelation(examineeSix, occupationSix),
-                      ProfileDistance(examineeSix, occupationSix), static_cast<double>(j));
+            const auto sixResult = sixComparison.Compare(occupationSix);
+            six.Store(at, sixResult.correlation, sixResult.distance, static_cast<double>(j));
         }
         ++fill[zone];
     }
@@ -265,23 +284,6 @@ double StrongCutoff(int abilitiesUsed) {
 
 double VeryStrongCutoff(int abilitiesUsed) {
     return Cutoff(kVeryStrongCutoffs, abilitiesUsed);
-}
-
-double EstimateValue(const FieldValue& cell) {
-    double value = 0.0;
-    if (const auto* number = std::get_if<double>(&cell)) {
-        value = *number;
-    } else if (const auto* text = std::get_if<std::string>(&cell)) {
-        value = TextValue(*text);
-    } else {
-        ThrowNotANumber();
-    }
-    // Infinities and NaN would make every comparison of the ranking
-    // meaningless.
-    if (!std::isfinite(value)) {
-        ThrowNotANumber();
-    }
-    return value;
 }
 
 int WalkMainList(const ZoneList& full, int abilitiesUsed, const OccupationTable& table,

@@ -10,6 +10,7 @@
 
 #include "occupations/occupation_match.h"
 #include "occupations/occupation_table.h"
+#include "occupations/sort_by_score.h"
 #include "reports/progress.h"
 #include "scoring/score_arrays.h"
 
@@ -38,20 +39,16 @@ inline constexpr double kNotMatchedProgress = 1;
 double StrongCutoff(int abilitiesUsed);
 double VeryStrongCutoff(int abilitiesUsed);
 
-// An occupation table cell holding an ability estimate, as a number: a number
-// as it stands, a text when it is a decimal number (blanks around it
-// allowed).  Anything else is not a number and throws
-// ZorvError(errors::kTypeMismatch) with the standard text.
-double EstimateValue(const FieldValue& cell);
-
 // One job zone's working list, sorted: positions 1 to `count` of each array
 // (position 0 is not used) hold an occupation's correlation, its distance and
-// its row in the occupation table.
+// its row in the occupation table.  With a `sorter`, positions are sorted only
+// as far as they are read.
 struct ZoneList {
     std::span<const double> correlations;
     std::span<const double> distances;
     std::span<const double> rows;
     int count = 0;
+    PartialSortByScore* sorter = nullptr;
 };
 
 using ZoneRanks = std::span<OccupationMatch, kMaxMatchesPerZone>;

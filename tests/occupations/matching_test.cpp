@@ -213,6 +213,25 @@ TEST(MatchOccupations, AZoneStopsAtRank25) {
     }
 }
 
+// The skip rule compares codes: every six-ability candidate with the code of
+// a listed occupation is skipped, however many there are, and the walk goes
+// on to the first one that is not.
+TEST(MatchOccupations, RepeatedCodesAreSkippedHoweverMany) {
+    std::vector<OccupationRow> rows;
+    auto listed = Occupation(3, "P", {97, 93, 101, 73, 83, 128, 97, 98, 75});
+    listed[kCodeColumn - 1] = "DUP";
+    rows.push_back(listed);
+    for (int n = 0; n < 40; ++n) {
+        auto again = Occupation(3, "S" + std::to_string(n), {90, 86, 94, 76, 93, 91, 114, 76, 101});
+        again[kCodeColumn - 1] = "DUP";
+        rows.push_back(again);
+    }
+    rows.push_back(Occupation(3, "U", {120, 88, 78, 80, 95, 99, 108, 100, 128}));
+    rows.push_back(Occupation(3, "T", {87, 86, 95, 80, 96, 90, 97, 109, 123}));
+    const auto result = Match(OccupationTable(rows), kNineAbilities);
+    EXPECT_EQ(result.Zone(3), (Listed{"T*+", "P++", "U*"}));
+}
+
 TEST(MatchOccupations, AnOmittedPartMatchesNothing) {
     const OccupationTable table(ZoneThree());
     Result result;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <utility>
@@ -132,6 +133,42 @@ TEST(SortByScore, SameOrderAsTheLiteralProcedureOnRandomListsWithTies) {
                         (lists.key[a] == lists.key[a + 1] && lists.tie[a] <= lists.tie[a + 1]))
                 << "run " << run << " position " << n;
         }
+    }
+}
+
+// Sorting only as far as is read leaves every position read exactly as the
+// whole sort leaves it, whatever positions are asked for in whatever steps.
+TEST(PartialSortByScore, PositionsReadAreAsTheWholeSortLeavesThem) {
+    std::mt19937 random(7);
+    for (int run = 0; run < 5000; ++run) {
+        const int size = 1 + static_cast<int>(random() % 300);
+        Lists lists;
+        lists.key.assign(static_cast<std::size_t>(size) + 1, 0.0);
+        lists.tie.assign(lists.key.size(), 0.0);
+        lists.payload.assign(lists.key.size(), 0.0);
+        for (std::size_t n = 1; n < lists.key.size(); ++n) {
+            lists.key[n] = static_cast<double>(random() % 8) / 8.0;
+            lists.tie[n] = static_cast<double>(random() % 3);
+            lists.payload[n] = static_cast<double>(n);
+        }
+        auto whole = lists;
+        SortByScore(whole.key, whole.tie, 1, size, whole.payload);
+
+        PartialSortByScore partial(lists.key, lists.tie, 1, size, lists.payload);
+        int read = 0;
+        while (read < size) {
+            // Steps of 1 to 40 positions, sometimes straight to the end.
+            read = (random() % 10 == 0)
+                       ? size
+                       : std::min(size, read + 1 + static_cast<int>(random() % 40));
+            partial.SortThrough(read);
+            for (int n = 1; n <= read; ++n) {
+                const auto at = static_cast<std::size_t>(n);
+                ASSERT_EQ(lists.payload[at], whole.payload[at])
+                    << "run " << run << " position " << n << " read " << read;
+            }
+        }
+        ASSERT_EQ(lists.payload, whole.payload) << "run " << run;
     }
 }
 
