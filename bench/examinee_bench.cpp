@@ -61,7 +61,7 @@ BENCHMARK(ReadValidateScore)->Unit(benchmark::kMillisecond);
 
 // What `zorv score` does before it writes its output: the same passes plus the
 // duplicate count and the per-record results, conversion and percentiles
-// included.
+// included, here without occupations to match (matching_bench measures that).
 void ScoreFileRecords(benchmark::State& state) {
     const auto& path = ExamineeFile();
     SilentMessageBoxes messages;
@@ -69,7 +69,7 @@ void ScoreFileRecords(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::string> lines;
         zorv::ReadExamineeFile(path, lines);
-        const auto results = zorv::cli::ScoreFileRecords(lines, messages);
+        const auto results = zorv::cli::ScoreFileRecords(lines, messages, zorv::OccupationTable());
         benchmark::DoNotOptimize(results.records.data());
         records += lines.size();
     }
@@ -85,7 +85,7 @@ void ConvertRawScores(benchmark::State& state) {
     SilentMessageBoxes messages;
     std::vector<std::string> lines;
     zorv::ReadExamineeFile(path, lines);
-    const auto scored = zorv::cli::ScoreFileRecords(lines, messages);
+    const auto scored = zorv::cli::ScoreFileRecords(lines, messages, zorv::OccupationTable());
     std::size_t conversions = 0;
     for (auto _ : state) {
         double total = 0;

@@ -16,6 +16,7 @@ inline constexpr int kMaxMatchesPerZone = 25;
 struct OccupationMatch {
     std::string code;         // TAXOCode
     std::string title;        // TAXOTitle as stored
+    std::int32_t row = 0;     // the occupation's row in the occupation table, from 1
     bool topUp = false;       // entered the list on the six paper-and-pencil abilities alone
     bool strong = false;      // correlation reached the strong cut-off
     bool veryStrong = false;  // correlation reached the very-strong cut-off

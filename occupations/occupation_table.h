@@ -7,11 +7,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "occupations/occupation_match.h"
 #include "occupations/table_source.h"
+#include "scoring/score_arrays.h"
 
 namespace zorv {
 
@@ -34,6 +37,12 @@ using OccupationRow = std::array<FieldValue, kOccupationColumnCount>;
 // True for the texts "1" to "5", the job zones there are.
 bool IsJobZoneText(std::string_view text);
 
+// An ability estimate as a number: a number as it stands, a text when it is a
+// decimal number (blanks around it allowed).  Anything else, infinities and
+// NaN included, is not a number and throws ZorvError(errors::kTypeMismatch)
+// with the standard text.
+double EstimateValue(const FieldValue& cell);
+
 class OccupationTable {
   public:
     OccupationTable() = default;
@@ -53,10 +62,24 @@ class OccupationTable {
     }
     // The job zone of row `row` as a number, 1 to 5.
     int JobZone(std::size_t row) const { return jobZones_.at(row - 1); }
+    // The nine estimates of row `row` (columns 4 to 12) as EstimateValue
+    // gives them, converted once when the table is made; NaN where a cell is
+    // not a number, so that whoever reads it can raise the error then.
+    std::span<const double, kAbilityCount> Estimates(std::size_t row) const {
+        if (row == 0 || row > jobZones_.size()) {
+            throw std::out_of_range("no such occupation row");
+        }
+        return std::span<const double, kAbilityCount>(estimates_.data() + (row - 1) * kAbilityCount,
+                                                      kAbilityCount);
+    }
+    // False when some estimate is not a number (NaN in Estimates).
+    bool EveryEstimateIsANumber() const { return everyEstimateIsANumber_; }
 
   private:
     std::vector<OccupationRow> rows_;
     std::vector<std::int8_t> jobZones_;
+    std::vector<double> estimates_;  // kAbilityCount a row
+    bool everyEstimateIsANumber_ = true;
     JobZoneCounts zoneCounts_{};
 };
 

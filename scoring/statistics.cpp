@@ -80,6 +80,42 @@ double ProfileDistance(std::span<const double> x, std::span<const double> y) {
     return std::sqrt(sum);
 }
 
+ProfileComparison::ProfileComparison(std::span<const double> x)
+    : x_(x.begin(), x.end()), n_(static_cast<double>(x.size())) {
+    double sumX = 0.0;
+    for (const double value : x_) {
+        sumX += value;
+    }
+    const double meanX = sumX / n_;
+    dx_.reserve(x_.size());
+    for (const double value : x_) {
+        const double dx = value - meanX;
+        dx_.push_back(dx);
+        sxx_ += dx * dx;
+    }
+}
+
+ProfileComparison::Result ProfileComparison::Compare(std::span<const double> y) const {
+    const std::size_t size = x_.size();
+    double sumY = 0.0;
+    for (std::size_t i = 0; i < size; ++i) {
+        sumY += y[i];
+    }
+    const double meanY = sumY / n_;
+    double syy = 0.0;
+    double sxy = 0.0;
+    double squares = 0.0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const double dy = y[i] - meanY;
+        syy += dy * dy;
+        sxy += dx_[i] * dy;
+        const double d = y[i] - x_[i];
+        squares += d * d;
+    }
+    const double correlation = sxx_ * syy == 0.0 ? -1.0 : sxy / std::sqrt(sxx_ * syy);
+    return {correlation, std::sqrt(squares)};
+}
+
 std::int16_t ReportPercentile(double abilityScore) {
     if (abilityScore == MissingScore) {
         return -1;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace zorv {
 
@@ -28,6 +29,28 @@ double ProfileCorrelation(std::span<const double> x, std::span<const double> y);
 
 // The Euclidean distance between x and y over the indices of x.
 double ProfileDistance(std::span<const double> x, std::span<const double> y);
+
+// ProfileCorrelation(x, y) and ProfileDistance(x, y) for one profile x and
+// many profiles y.  Compare(y) does the same operations in the same order as
+// those two routines and so gives the same results to the last bit; the work
+// that depends on x alone is done once, when the object is made.
+class ProfileComparison {
+  public:
+    struct Result {
+        double correlation;
+        double distance;
+    };
+
+    explicit ProfileComparison(std::span<const double> x);
+    // `y` must be at least as long as x.
+    Result Compare(std::span<const double> y) const;
+
+  private:
+    std::vector<double> x_;
+    std::vector<double> dx_;  // x(i) - mean of x
+    double n_ = 0.0;
+    double sxx_ = 0.0;
+};
 
 // The percentile the report shows for an ability score (mean 100, standard
 // deviation 20): -1 for MissingScore, else the whole part of the normal

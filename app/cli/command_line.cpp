@@ -170,7 +170,7 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err) 
         return kExitUnreadableInput;
     }
 
-    const auto results = ScoreFileRecords(lines, messages);
+    const auto results = ScoreFileRecords(lines, messages, occupations.Table());
 
     if (options.jsonPath.empty()) {
         WriteSummary(results, out);

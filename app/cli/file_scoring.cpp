@@ -1,12 +1,66 @@
 #include "app/cli/file_scoring.h"
 
+#include "app/core/error.h"
+#include "occupations/matching.h"
+#include "reports/progress.h"
 #include "scoring/conversion.h"
 #include "scoring/raw_scoring.h"
 #include "scoring/statistics.h"
 
 namespace zorv::cli {
+namespace {
 
-FileResults ScoreFileRecords(const std::vector<std::string>& lines, MessageBoxes& messages) {
+// The command line shows no progress bars.
+class NoProgress : public ScoringProgress {
+  public:
+    double Value(ProgressBar bar) const override {
+        return bar == ProgressBar::Overall ? overall_ : examinee_;
+    }
+    void SetValue(ProgressBar bar, double value) override {
+        (bar == ProgressBar::Overall ? overall_ : examinee_) = value;
+    }
+    void SetStatus(const std::string&) override {}
+    void YieldToEvents() override {}
+    bool CancelRequested() const override { return false; }
+
+  private:
+    double overall_ = 0;
+    double examinee_ = 0;
+};
+
+void Match(RecordResult& record, const OccupationTable& occupations, ScoringProgress& progress,
+           OccupationMatches& matches, MessageBoxes& messages) {
+    try {
+        MatchOccupations(record.abilityScores, record.partOmitted, occupations, progress, matches,
+                         record.matchCounts);
+    } catch (const ZorvError& error) {
+        // Matching leaves every zone empty then.
+        messages.Show(UnexpectedErrorMessage(error.number(), error.description()));
+        return;
+    }
+    for (std::size_t z = 0; z < matches.size(); ++z) {
+        for (int r = 0; r < record.matchCounts[z]; ++r) {
+            const auto& match = matches[z][static_cast<std::size_t>(r)];
+            record.matches.push_back({match.row, match.topUp, match.strong, match.veryStrong});
+        }
+    }
+}
+
+}  // namespace
+
+Message UnexpectedErrorMessage(long number, const std::string& description) {
+    Message message;
+    message.icon = MessageIcon::Error;
+    message.title = "Unexpected Error Occurred";
+    message.text =
+        "An error occurred. Program will try to resume.  Score report(s) may not be correct.\r\n"
+        "\r\nError number:  " +
+        std::to_string(number) + "\r\nError Description:  " + description;
+    return message;
+}
+
+FileResults ScoreFileRecords(const std::vector<std::string>& lines, MessageBoxes& messages,
+                             const OccupationTable& occupations) {
     FileResults results;
     const auto pass = ValidateRecords(lines, messages);
 
@@ -30,6 +84,8 @@ FileResults ScoreFileRecords(const std::vector<std::string>& lines, MessageBoxes
             record.message = record.sheet.ValidationMessage(record.check);
         }
     }
+    NoProgress progress;
+    OccupationMatches matches;
     for (const auto& entry : collection.entries()) {
         auto& record = results.records[entry.line];
         record.accepted = true;
@@ -42,6 +98,7 @@ FileResults ScoreFileRecords(const std::vector<std::string>& lines, MessageBoxes
         for (std::size_t j = 0; j < record.abilityScores.size(); ++j) {
             record.percentiles[j] = ReportPercentile(record.abilityScores[j]);
         }
+        Match(record, occupations, progress, matches, messages);
     }
     return results;
 }

@@ -1,6 +1,7 @@
 // Scoring every examinee of an examinee file without a window: the loading
-// passes (validation, repeated IDs, UniqueIDs), then raw scoring and
-// conversion of each accepted record.  The command line's `score` works on this.
+// passes (validation, repeated IDs, UniqueIDs), then raw scoring, conversion
+// and occupation matching of each accepted record.  The command line's
+// `score` works on this.
 #pragma once
 
 #include <array>
@@ -12,9 +13,20 @@
 #include "app/core/message_box.h"
 #include "examinee/loading.h"
 #include "examinee/scan_sheet.h"
+#include "occupations/occupation_match.h"
+#include "occupations/occupation_table.h"
 #include "scoring/score_arrays.h"
 
 namespace zorv::cli {
+
+// One ranked occupation, kept small: its row in the occupation table and its
+// marks.
+struct MatchedRow {
+    std::int32_t row = 0;
+    bool topUp = false;
+    bool strong = false;
+    bool veryStrong = false;
+};
 
 struct RecordResult {
     std::size_t line = 0;  // counted from 1
@@ -34,6 +46,11 @@ struct RecordResult {
     RawScores convertedRawScores{};
     AbilityScores abilityScores{};
     std::array<std::int16_t, kAbilityCount> percentiles{};
+    // Matching against the occupation table: the number of occupations per
+    // job zone, and the occupations of zones 1 to 5 one zone after the other,
+    // each zone's in rank order.
+    MatchCounts matchCounts{};
+    std::vector<MatchedRow> matches;
 };
 
 struct FileResults {
@@ -42,7 +59,14 @@ struct FileResults {
 };
 
 // Validation messages and the messages on repeated IDs go to `messages`,
-// in the order loading shows them.
-FileResults ScoreFileRecords(const std::vector<std::string>& lines, MessageBoxes& messages);
+// in the order loading shows them.  Accepted records are matched against
+// `occupations`; a record whose matching fails has no occupations in any
+// zone, and the failure is shown as the scoring run shows an unexpected
+// error.
+FileResults ScoreFileRecords(const std::vector<std::string>& lines, MessageBoxes& messages,
+                             const OccupationTable& occupations);
+
+// The title and text the scoring run shows for an unexpected error.
+Message UnexpectedErrorMessage(long number, const std::string& description);
 
 }  // namespace zorv::cli

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
@@ -29,7 +30,34 @@ json Text(const std::string& windows1252) {
     return Windows1252ToUtf8(windows1252);
 }
 
-json AcceptedRecord(const RecordResult& record) {
+// Five lists, job zones 1 to 5, each zone's occupations in rank order:
+// code, title as stored (without markers), strength, and whether the report
+// footnotes it (an occupation matched on the six paper-and-pencil abilities
+// alone).
+json Matches(const RecordResult& record, const OccupationTable& occupations) {
+    json zones = json::array();
+    std::size_t next = 0;
+    for (const auto count : record.matchCounts) {
+        json zone = json::array();
+        for (int r = 0; r < count; ++r, ++next) {
+            const auto& matched = record.matches.at(next);
+            OccupationMatch match;
+            match.code = FieldText(occupations.Cell(matched.row, kCodeColumn));
+            match.title = FieldText(occupations.Cell(matched.row, kTitleColumn));
+            match.topUp = matched.topUp;
+            match.strong = matched.strong;
+            match.veryStrong = matched.veryStrong;
+            zone.push_back(json{{"code", match.code},
+                                {"title", match.title},
+                                {"strength", match.StrengthWords()},
+                                {"footnoted", match.topUp}});
+        }
+        zones.push_back(std::move(zone));
+    }
+    return zones;
+}
+
+json AcceptedRecord(const RecordResult& record, const OccupationTable& occupations) {
     const auto& sheet = record.sheet;
     json partOmitted = json::array();
     for (const bool flag : record.partOmitted) {
@@ -54,6 +82,8 @@ json AcceptedRecord(const RecordResult& record) {
         {"convertedRawScores", record.convertedRawScores},
         {"abilityScores", record.abilityScores},
         {"percentiles", record.percentiles},
+        {"matchCounts", record.matchCounts},
+        {"matches", Matches(record, occupations)},
     };
 }
 
@@ -84,7 +114,7 @@ void WriteScoreResultsJson(std::ostream& out, const std::string& file, const Fil
     out << "{\n  \"file\": " << dump(file) << ",\n  \"records\": ";
     writeList(results.records.size(), [&](std::size_t i) {
         const auto& record = results.records[i];
-        return dump(record.accepted ? AcceptedRecord(record) : RejectedRecord(record));
+        return dump(record.accepted ? AcceptedRecord(record, occupations) : RejectedRecord(record));
     });
     out << ",\n  \"duplicates\": ";
     writeList(results.duplicates.size(), [&](std::size_t i) {

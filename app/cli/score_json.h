@@ -13,9 +13,12 @@ namespace zorv::cli {
 // {"file": ..., "records": [...], "duplicates": [...], "occupations": {"count":
 // n, "jobZoneCounts": [5]}} as UTF-8 text.  Record texts are converted from
 // Windows-1252; bytes of `file` that are not UTF-8 become U+FFFD.  Numbers
-// keep full double precision.  Without a table the occupations count 0.  The
-// document is written record by record, one record a line, so that a file of
-// many thousands of examinees needs little memory.
+// keep full double precision.  Without a table the occupations count 0.  An
+// accepted record's "matchCounts" and "matches" (five lists of {"code",
+// "title", "strength", "footnoted"}) name the occupations by their rows in
+// `occupations`, which must be the table the records were matched against.
+// The document is written record by record, one record a line, so that a file
+// of many thousands of examinees needs little memory.
 void WriteScoreResultsJson(std::ostream& out, const std::string& file, const FileResults& results,
                            const OccupationTable& occupations = OccupationTable());
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zorv {
 
@@ -23,5 +24,13 @@ std::string_view TrimBlanks(std::string_view text);
 // with x + 0.5 computed in double precision.  Results beyond the 16-bit range
 // give its nearest end, and NaN gives the lower end.
 std::int16_t RoundHalfUp(double x);
+
+// Exchanges the contents of `a` and `b`.
+template <typename T>
+void SwapValues(T& a, T& b) {
+    T held = std::move(a);
+    a = std::move(b);
+    b = std::move(held);
+}
 
 }  // namespace zorv

@@ -17,9 +17,13 @@
 #include <set>
 #include <sstream>
 
+#include "app/cli/file_scoring.h"
+#include "app/cli/score_json.h"
 #include "examinee/record_layout.h"
+#include "occupations/matching.h"
 #include "scoring/norm_tables.h"
 #include "tests/support/database_fixtures.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/examinee_generator.h"
 
@@ -131,6 +135,9 @@ TEST(ScoreCommand, JsonHasEveryRecordInFileOrder) {
     EXPECT_EQ(first["percentiles"][0], 93);
     EXPECT_EQ(first["percentiles"][2], 3);
     EXPECT_EQ(first["percentiles"][3], 1);  // 0.71 is shown as 1
+    // A part left blank: nothing is matched.
+    EXPECT_EQ(first["matchCounts"], json::parse("[0, 0, 0, 0, 0]"));
+    EXPECT_EQ(first["matches"], json::parse("[[], [], [], [], []]"));
 
     const auto& rejected = doc["records"][1];
     EXPECT_EQ(rejected, json::parse(R"({"line": 2, "accepted": false, "check": "form",
@@ -160,6 +167,137 @@ TEST(ScoreCommand, JsonCountsTheOccupations) {
     ASSERT_EQ(run.status, cli::kExitOk) << run.err;
     EXPECT_EQ(json::parse(run.out)["occupations"],
               json::parse(R"({"count": 3, "jobZoneCounts": [1, 0, 1, 0, 1]})"));
+}
+
+// The three occupations of ThreeOccupations(), as the table holds them.
+OccupationTable ThreeOccupationsTable() {
+    const auto row = [](double zone, const char* code, const char* title,
+                        std::array<double, 9> estimates) {
+        OccupationRow cells;
+        cells[0] = zone;
+        cells[1] = std::string(code);
+        cells[2] = std::string(title);
+        std::copy(estimates.begin(), estimates.end(), cells.begin() + 3);
+        return cells;
+    };
+    return OccupationTable({
+        row(1, "35-2014.00", "Cooks", {84.5, 88, 79.25, 97, 90, 92.5, 110, 114.5, 101}),
+        row(3, "29-1141.00", "Registered Nurses", {104, 99.5, 110, 98, 103, 106, 109.5, 104, 107}),
+        row(5, "11-1011.00", "Chief Executives", {121.5, 114, 126, 103, 115, 104.5, 92, 90, 88.5}),
+    });
+}
+
+class QuietProgress : public ScoringProgress {
+  public:
+    double Value(ProgressBar) const override { return 0; }
+    void SetValue(ProgressBar, double) override {}
+    void SetStatus(const std::string&) override {}
+    void YieldToEvents() override {}
+    bool CancelRequested() const override { return false; }
+};
+
+// Every accepted record lists, zone by zone, what matching its ability scores
+// gives: code, title as stored, strength and footnote.
+TEST(ScoreCommand, JsonListsEachExamineesOccupationsByZone) {
+    testing::TempDir dir;
+    auto records = tools::GenerateValidRecords(40, 3);
+    // One examinee without psychomotor values: six abilities, no top-up.
+    PutField(records[0], record::kPsychomotor[0], "");
+    const auto run = Score({dir.Write("exams.dat", tools::JoinLines(records)), "--json", "-"});
+    ASSERT_EQ(run.status, cli::kExitOk) << run.err;
+    const auto doc = json::parse(run.out);
+    const auto table = ThreeOccupationsTable();
+    QuietProgress progress;
+    int listed = 0;
+    for (const auto& record : doc["records"]) {
+        ASSERT_TRUE(record["accepted"]);
+        AbilityScores abilities{};
+        PartOmittedFlags omitted{};
+        for (std::size_t n = 0; n < abilities.size(); ++n) {
+            abilities[n] = record["abilityScores"][n];
+        }
+        for (std::size_t k = 0; k < omitted.size(); ++k) {
+            omitted[k] = record["partOmitted"][k];
+        }
+        OccupationMatches matches;
+        MatchCounts counts{};
+        MatchOccupations(abilities, omitted, table, progress, matches, counts);
+        json expected = json::array();
+        for (std::size_t z = 0; z < 5; ++z) {
+            json zone = json::array();
+            for (int r = 0; r < counts[z]; ++r) {
+                const auto& match = matches[z][static_cast<std::size_t>(r)];
+                zone.push_back({{"code", match.code},
+                                {"title", match.title},
+                                {"strength", match.StrengthWords()},
+                                {"footnoted", match.topUp}});
+                ++listed;
+            }
+            expected.push_back(zone);
+        }
+        EXPECT_EQ(record["matchCounts"], json(counts));
+        EXPECT_EQ(record["matches"], expected);
+    }
+    EXPECT_GT(listed, 0);
+}
+
+// A table whose estimates are not all numbers: every examinee's matching
+// fails, shows the scoring run's message for it, and lists nothing.
+TEST(ScoreFileRecords, AFailedMatchingIsShownAndListsNothing) {
+    auto rows =
+        std::vector<OccupationRow>{ThreeOccupationsTable().Row(1), ThreeOccupationsTable().Row(2)};
+    rows[1][3] = std::string("n/a");  // ARest, read for every examinee
+    const OccupationTable table(rows);
+    testing::RecordingMessageBoxes messages;
+    const auto results = cli::ScoreFileRecords(tools::GenerateValidRecords(2, 5), messages, table);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    for (const auto& message : messages.shown) {
+        EXPECT_EQ(message.icon, MessageIcon::Error);
+        EXPECT_EQ(message.title, "Unexpected Error Occurred");
+        EXPECT_EQ(message.text,
+                  "An error occurred. Program will try to resume.  Score report(s) may not be "
+                  "correct.\r\n\r\nError number:  13\r\nError Description:  Type mismatch");
+    }
+    for (const auto& record : results.records) {
+        EXPECT_TRUE(record.accepted);
+        EXPECT_EQ(record.matchCounts, (MatchCounts{0, 0, 0, 0, 0}));
+        EXPECT_TRUE(record.matches.empty());
+    }
+    const auto doc = json::parse(cli::ScoreResultsJson("exams.dat", results, table));
+    EXPECT_EQ(doc["records"][1]["matches"], json::parse("[[], [], [], [], []]"));
+}
+
+// Titles that hold "+" or "*" themselves are written as stored, and strength
+// and footnote come from the match alone.
+TEST(ScoreJson, TitlesAreWrittenAsStored) {
+    const auto row = [](const char* code, const char* title) {
+        OccupationRow cells;
+        cells.fill(100.0);
+        cells[0] = 2.0;
+        cells[1] = std::string(code);
+        cells[2] = std::string(title);
+        return cells;
+    };
+    const OccupationTable table({row("15-1", "C++ Developers"), row("15-2", "Programmer, C++"),
+                                 row("15-3", "A*"), row("35-1", "Cooks")});
+    cli::FileResults results;
+    cli::RecordResult record;
+    record.line = 1;
+    record.accepted = true;
+    record.matchCounts = {0, 3, 0, 0, 1};
+    record.matches = {{1, false, false, false},
+                      {2, true, true, true},
+                      {3, false, true, false},
+                      {4, true, false, false}};
+    results.records.push_back(record);
+    const auto doc = json::parse(cli::ScoreResultsJson("exams.dat", results, table));
+    EXPECT_EQ(doc["records"][0]["matchCounts"], json::parse("[0, 3, 0, 0, 1]"));
+    EXPECT_EQ(doc["records"][0]["matches"], json::parse(R"([[],
+        [{"code": "15-1", "title": "C++ Developers", "strength": "Good", "footnoted": false},
+         {"code": "15-2", "title": "Programmer, C++", "strength": "Very Strong", "footnoted": true},
+         {"code": "15-3", "title": "A*", "strength": "Strong", "footnoted": false}],
+        [], [],
+        [{"code": "35-1", "title": "Cooks", "strength": "Good", "footnoted": true}]])"));
 }
 
 // Any fault of the occupations database: its message as the other messages
@@ -330,6 +468,9 @@ TEST(ZorvExecutable, ScoresTheBundledSample) {
     std::size_t accepted = 0;
     int rounded = 0;  // raw values that conversion changed
     int missingScores = 0;
+    int listed = 0;
+    int footnoted = 0;
+    const std::set<std::string> strengths = {"Very Strong", "Strong", "Good"};
     std::set<std::string> checks;
     for (const auto& record : records) {
         if (record["accepted"]) {
@@ -344,6 +485,18 @@ TEST(ZorvExecutable, ScoresTheBundledSample) {
                 EXPECT_EQ(converted, std::floor(converted));
                 EXPECT_LE(std::fabs(converted - raw), 0.5) << i;
                 rounded += static_cast<int>(converted != raw);
+            }
+            ASSERT_EQ(record["matchCounts"].size(), 5u);
+            ASSERT_EQ(record["matches"].size(), 5u);
+            for (std::size_t z = 0; z < 5; ++z) {
+                const auto& zone = record["matches"][z];
+                ASSERT_EQ(zone.size(), record["matchCounts"][z].get<std::size_t>());
+                EXPECT_LE(zone.size(), 25u);
+                for (const auto& match : zone) {
+                    EXPECT_TRUE(strengths.count(match["strength"].get<std::string>()) == 1);
+                    listed += 1;
+                    footnoted += match["footnoted"].get<bool>() ? 1 : 0;
+                }
             }
             for (std::size_t j = 0; j < 9; ++j) {
                 const double score = record["abilityScores"][j];
@@ -363,6 +516,8 @@ TEST(ZorvExecutable, ScoresTheBundledSample) {
     EXPECT_LT(accepted, records.size());
     EXPECT_GT(rounded, 0);
     EXPECT_GT(missingScores, 0);
+    EXPECT_GT(listed, 0);
+    EXPECT_GT(footnoted, 0);
     EXPECT_EQ(checks, (std::set<std::string>{"booklet", "form", "id"}));
     ASSERT_EQ(doc["duplicates"].size(), 1u);
     EXPECT_EQ(doc["duplicates"][0]["count"], 2);

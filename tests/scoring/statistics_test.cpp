@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "scoring/score_arrays.h"
 
@@ -73,13 +75,59 @@ TEST(ProfileDistance, EuclideanOverTheIndicesOfX) {
     EXPECT_EQ(ProfileDistance(x, y), 5.0);
 }
 
+// The comparison with one fixed profile gives ProfileCorrelation's and
+// ProfileDistance's results to the last bit (a ranking depends on exact
+// ties), whatever the values: ability-like, tiny spreads, huge magnitudes,
+// constants.
+TEST(ProfileComparison, SameResultsToTheLastBit) {
+    std::mt19937_64 random(99);
+    std::uniform_real_distribution<double> ability(20.0, 180.0);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int constants = 0;
+    for (int run = 0; run < 100000; ++run) {
+        const std::size_t size = random() % 13;
+        std::vector<double> x(size);
+        std::vector<double> y(size + 2);
+        const int kind = run % 4;
+        for (auto* values : {&x, &y}) {
+            for (auto& value : *values) {
+                switch (kind) {
+                    case 0:
+                        value = std::round(ability(random) * 10.0) / 10.0;
+                        break;
+                    case 1:
+                        value = 100.0 + unit(random) * 1e-9;
+                        break;
+                    case 2:
+                        value = unit(random) * 1e150;
+                        break;
+                    default:
+                        value = static_cast<double>(random() % 2) * 5.0;
+                        break;
+                }
+            }
+        }
+        const ProfileComparison comparison(x);
+        const auto result = comparison.Compare(y);
+        const double correlation = ProfileCorrelation(x, y);
+        constants += correlation == -1.0 ? 1 : 0;
+        if (std::isnan(correlation)) {
+            ASSERT_TRUE(std::isnan(result.correlation)) << "run " << run;
+        } else {
+            ASSERT_EQ(result.correlation, correlation) << "run " << run;
+        }
+        ASSERT_EQ(result.distance, ProfileDistance(x, y)) << "run " << run;
+    }
+    EXPECT_GT(constants, 0);
+}
+
 TEST(ReportPercentile, WholePartWithZeroShownAsOne) {
     struct Case {
         double score;
         int percentile;
     };
     const Case cases[] = {
-        {100.0, 50}, {120.0, 84}, {140.0, 97},  {60.0, 2},          {40.0, 1},
+        {100.0, 50}, {120.0, 84}, {140.0, 97}, {60.0, 2},    {40.0, 1},
         {20.0, 1},   {160.0, 99}, {180.0, 99}, {280.0, 100}, {MissingScore, -1},
     };
     for (const auto& c : cases) {
