@@ -1,10 +1,10 @@
 #include "app/core/file_routines.h"
-#include "app/core/general_utility.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "app/core/general_utility.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorv {
