@@ -140,7 +140,7 @@ void SelectionTools::RowClicked() {
 }
 
 void SelectionTools::HeaderClicked(bool onHeader, int button, int column) {
-    if (!onHeader || button != 1) {
+    if (!onHeader || button != kLeftMouseButton) {
         return;
     }
     if (column == 0) {
@@ -223,48 +223,37 @@ std::vector<SortTerm> ParseSortSpecification(const std::string& specification) {
     return terms;
 }
 
-// Column `column` of a row (empty when the row has fewer columns).
-std::string_view Column(std::string_view row, std::size_t column) {
-    std::size_t start = 0;
-    for (std::size_t c = 0; c < column; ++c) {
-        const auto colon = row.find(':', start);
-        if (colon == std::string_view::npos) {
-            return {};
-        }
-        start = colon + 1;
-    }
-    const auto end = row.find(':', start);
-    return row.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-}
-
 }  // namespace
 
-void SortRows(std::vector<std::string>& rows, const std::string& specification) {
+std::vector<std::size_t> SortOrder(const std::vector<std::string>& rows,
+                                   const std::string& specification) {
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
     const auto terms = ParseSortSpecification(specification);
     if (terms.empty()) {
-        return;
+        return order;
     }
     // Each row's sort keys are made once: per term the column folded to lower
     // case and the column as it stands.
-    struct Keyed {
-        std::vector<std::string> keys;
-        std::size_t index = 0;
-    };
-    std::vector<Keyed> keyed(rows.size());
+    std::vector<std::string> keys(rows.size() * terms.size() * 2);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        keyed[i].index = i;
-        keyed[i].keys.reserve(terms.size() * 2);
-        for (const auto& term : terms) {
-            const auto column = Column(rows[i], term.column);
-            keyed[i].keys.push_back(LowerCase1252(column));
-            keyed[i].keys.emplace_back(column);
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            const auto column = ListRowColumn(rows[i], terms[t].column);
+            const std::size_t key = (i * terms.size() + t) * 2;
+            keys[key] = LowerCase1252(column);
+            keys[key + 1] = std::string(column);
         }
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [&terms](const Keyed& a, const Keyed& b) {
+    const std::size_t stride = terms.size() * 2;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         for (std::size_t t = 0; t < terms.size(); ++t) {
-            int c = a.keys[2 * t].compare(b.keys[2 * t]);
+            const std::size_t keyA = a * stride + 2 * t;
+            const std::size_t keyB = b * stride + 2 * t;
+            int c = keys[keyA].compare(keys[keyB]);
             if (c == 0) {
-                c = a.keys[2 * t + 1].compare(b.keys[2 * t + 1]);
+                c = keys[keyA + 1].compare(keys[keyB + 1]);
             }
             if (c != 0) {
                 return terms[t].descending ? c > 0 : c < 0;
@@ -272,10 +261,15 @@ void SortRows(std::vector<std::string>& rows, const std::string& specification) 
         }
         return false;
     });
+    return order;
+}
+
+void SortRows(std::vector<std::string>& rows, const std::string& specification) {
+    const auto order = SortOrder(rows, specification);
     std::vector<std::string> sorted;
     sorted.reserve(rows.size());
-    for (auto& entry : keyed) {
-        sorted.push_back(std::move(rows[entry.index]));
+    for (const auto index : order) {
+        sorted.push_back(std::move(rows[index]));
     }
     rows = std::move(sorted);
 }

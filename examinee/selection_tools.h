@@ -14,6 +14,9 @@
 
 namespace zorv {
 
+// The mouse button number of the left button, the one that sorts by a header.
+inline constexpr int kLeftMouseButton = 1;
+
 class SelectionTools {
   public:
     // `enableScoreButton` sets the enabled state of "Create Score Reports".
@@ -33,7 +36,7 @@ class SelectionTools {
     // Flips the mark of the list's current row.
     void RowClicked();
     // A mouse press on the list: sorts by the clicked column header when it
-    // was the left button (1) on a header.
+    // was the left button (kLeftMouseButton) on a header.
     void HeaderClicked(bool onHeader, int button, int column);
 
     std::int32_t FindPosition() const { return findPosition_; }
@@ -55,9 +58,14 @@ class SelectionTools {
 std::string NextSortSpecification(const std::string& current, std::int32_t column,
                                   std::int32_t lastSortColumn);
 
-// Sorts row texts by a sort specification: each term compares one column
-// (without regard to case, then exactly), ascending or descending; rows equal
-// in every term keep their order.
+// The order of `rows` under a sort specification, as indexes into `rows`:
+// each term compares one column (ListRowColumn; without regard to case, then
+// exactly), ascending or descending; rows equal in every term keep their
+// order.  A specification without a well-formed first term keeps the order.
+std::vector<std::size_t> SortOrder(const std::vector<std::string>& rows,
+                                   const std::string& specification);
+
+// Sorts row texts by a sort specification (see SortOrder).
 void SortRows(std::vector<std::string>& rows, const std::string& specification);
 
 }  // namespace zorv

@@ -28,6 +28,17 @@ class IdlePointer : public zorv::Pointer {
     void RestorePointer() override {}
 };
 
+// Settings that are read as their defaults and never kept.
+class NoSettings : public zorv::SettingsStore {
+  public:
+    std::string ReadText(std::string_view, std::string_view,
+                         std::string_view defaultValue) const override {
+        return std::string(defaultValue);
+    }
+    void WriteText(std::string_view, std::string_view, std::string_view) override {}
+    void Flush() override {}
+};
+
 // The file in the program folder whose name matches without regard to case.
 std::optional<std::string> FindInFolder(const std::string& path) {
     const QFileInfo wanted(QString::fromStdString(path));
@@ -80,8 +91,18 @@ int main(int argc, char** argv) {
     notice.hide();
 
     zorv::ui::HelpViewer help(FindInFolder);
-    zorv::ui::MainWindow main(messageBoxes, help, {stayOpen, {}}, programFolder);
-    main.txtReportFolder().setText(QDir::homePath() + QStringLiteral("/examinees"));
+    NoSettings settings;
+    zorv::ui::QtFileDialogs fileDialogs;
+    zorv::ui::MainWindow main(messageBoxes, help, {stayOpen}, {settings, fileDialogs, ""},
+                              programFolder);
+    const QString folder = QDir::homePath() + QStringLiteral("/examinees");
+    main.txtReportFolder().setText(folder);
+    main.StatusPanel().setText(folder + QStringLiteral("/spring.dat"));
+    main.MList1().ReplaceRows({":000123456:Mary J. Smith:000123456-1",
+                               "x:000234567:John Doe:000234567-2", ":000345678:Ann Lee:000345678-3",
+                               "x:000456789:Jos\xE9 Mu\xF1oz:000456789-4",
+                               ":000567890:Eve Brown:000567890-5"});
+    main.BeginProfilingButton().setEnabled(true);
     ok &= Save(main, output, QStringLiteral("main-window.png"));
 
     zorv::ui::AboutScreen about(messageBoxes, programFolder, &main);

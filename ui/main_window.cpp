@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include "ui/about_screen.h"
+#include "ui/common_dialog_window.h"
 #include "ui/fonts.h"
 #include "ui/key_preview.h"
 #include "ui/picture_button.h"
@@ -38,12 +39,16 @@ Widget* Place(Widget* widget, const char* name, QRect place) {
 }  // namespace
 
 MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls calls,
-                       const QString& programFolder, QWidget* parent)
+                       OpenParts open, const QString& programFolder, QWidget* parent)
     : QMainWindow(parent),
       messageBoxes_(messageBoxes),
       helpViewer_(helpViewer),
       calls_(std::move(calls)),
-      programFolder_(programFolder) {
+      programFolder_(programFolder),
+      mList1_(new ExamineeListWidget),
+      fileDialogs_(open.fileDialogs),
+      openCommand_(*this, messageBoxes, open.settings, std::move(open.appFolder)),
+      selectionTools_(*mList1_, [this](bool enabled) { EnableScoreButton(enabled); }) {
     setObjectName(QStringLiteral("MainWindow"));
     // A fixed single border with the window menu, minimise and close boxes
     // but no maximise box.
@@ -64,6 +69,7 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls
     BuildToolbar(area);
     BuildControls(area);
     BuildStatusBar(area);
+    ConnectSelectionTools();
     setFixedSize(Px(kWindowWidth), Px(kWindowHeight) + menuBar()->sizeHint().height());
 
     new KeyPreview(this,
@@ -97,11 +103,7 @@ void MainWindow::BuildMenus() {
     for (QAction* item : {openMenuItem_, exitMenuItem_, helpItem_, gettingStartedMenuItem_}) {
         item->setShortcutContext(Qt::WindowShortcut);
     }
-    connect(openMenuItem_, &QAction::triggered, this, [this] {
-        if (calls_.openCommand) {
-            calls_.openCommand();
-        }
-    });
+    connect(openMenuItem_, &QAction::triggered, this, [this] { RunOpenCommand(); });
     connect(exitMenuItem_, &QAction::triggered, this, [this] { ConfirmExit(); });
     connect(helpItem_, &QAction::triggered, this, [this] { ShowHelpContents(); });
     connect(gettingStartedMenuItem_, &QAction::triggered, this, [this] { ShowGettingStarted(); });
@@ -147,11 +149,8 @@ void MainWindow::BuildControls(QWidget* area) {
                                 ProgramIcon(programFolder_, pictures::kSelectFolder), area),
               "SelectFolder", TwipsRect(6135, 870, 2055, 1020));
 
-    // The examinee list's place: the list itself is put here by the part of
-    // the program that loads examinee files.
-    mList1_ = Place(new QFrame(area), "MList1", TwipsRect(240, 1905, 5655, 2655));
-    mList1_->setFrameShape(QFrame::StyledPanel);
-    mList1_->setFrameShadow(QFrame::Sunken);
+    mList1_->setParent(area);
+    Place(mList1_, "MList1", TwipsRect(240, 1905, 5655, 2655));
 
     const QFont controlFont = ControlFont();
     auto* options = Place(new QGroupBox(tr("Options"), area), "OptionsFrame",
@@ -212,7 +211,7 @@ void MainWindow::BuildControls(QWidget* area) {
 void MainWindow::BuildStatusBar(QWidget* area) {
     statusBar_ = Place(new QStatusBar(area), "StatusBar", TwipsRect(0, 6792, kWindowWidth, 372));
     statusBar_->setSizeGripEnabled(false);
-    statusPanel_ = new QLabel(QString::fromUtf8(kReadyStatus), statusBar_);
+    statusPanel_ = new QLabel(QString::fromUtf8(kReadyStatusText), statusBar_);
     statusPanel_->setObjectName(QStringLiteral("Status"));
     countPanel_ = new QLabel(statusBar_);
     countPanel_->setObjectName(QStringLiteral("Count"));
@@ -253,14 +252,76 @@ QAction& MainWindow::ToolbarButton(const QString& key) {
     throw std::out_of_range("no toolbar button " + key.toStdString());
 }
 
+MainWindow::~MainWindow() = default;
+
+void MainWindow::ConnectSelectionTools() {
+    connect(selectAllButton_, &QPushButton::clicked, this, [this] { selectionTools_.SelectAll(); });
+    connect(clearAllButton_, &QPushButton::clicked, this, [this] { selectionTools_.ClearAll(); });
+    connect(invertSelectionButton_, &QPushButton::clicked, this,
+            [this] { selectionTools_.InvertSelection(); });
+    connect(findButton_, &QPushButton::clicked, this,
+            [this] { selectionTools_.Find(findTextBox_->text().toStdString()); });
+    connect(selectButton_, &QPushButton::clicked, this,
+            [this] { selectionTools_.Select(findTextBox_->text().toStdString()); });
+    connect(mList1_, &ExamineeListWidget::RowClicked, this,
+            [this] { selectionTools_.RowClicked(); });
+    // The list reports only left-button clicks on a header.
+    connect(mList1_, &ExamineeListWidget::HeaderClicked, this,
+            [this](int column) { selectionTools_.HeaderClicked(true, kLeftMouseButton, column); });
+}
+
 void MainWindow::Load() {
     CenterForm(*this, QString());
     show();
     repaint();
     QCoreApplication::processEvents();
-    if (calls_.openCommand) {
-        calls_.openCommand();
+    RunOpenCommand();
+}
+
+void MainWindow::RunOpenCommand() {
+    if (openCommand_.Running()) {
+        return;
     }
+    commonDialogWindow_ = std::make_unique<CommonDialogWindow>(*this);
+    struct Unload {
+        std::unique_ptr<CommonDialogWindow>& window;
+        ~Unload() { window.reset(); }
+    } unload{commonDialogWindow_};
+    openCommand_.Run();
+}
+
+std::optional<std::string> MainWindow::ChooseExamineeFile(const OpenFileRequest& request) {
+    QWidget* owner = commonDialogWindow_ ? static_cast<QWidget*>(commonDialogWindow_.get()) : this;
+    const auto chosen = fileDialogs_.ChooseFileToOpen(
+        *owner, QString::fromStdString(request.title), QString::fromStdString(request.filter),
+        QString::fromStdString(request.initialFolder));
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return chosen->toStdString();
+}
+
+std::string MainWindow::ReportFolder() const {
+    return txtReportFolder_->text().toStdString();
+}
+
+void MainWindow::SetReportFolder(const std::string& folder) {
+    txtReportFolder_->setText(QString::fromStdString(folder));
+}
+
+void MainWindow::SetStatus(const std::string& text, const std::string& toolTip) {
+    statusPanel_->setText(QString::fromStdString(text));
+    statusPanel_->setToolTip(QString::fromStdString(toolTip));
+}
+
+void MainWindow::EnableScoreButton(bool enabled) {
+    beginProfilingButton_->setEnabled(enabled);
+}
+
+void MainWindow::ProcessPendingEvents() {
+    // Lets the window paint; what the user does meanwhile waits until the
+    // command has ended.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool MainWindow::ConfirmExit() {
@@ -288,9 +349,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::ToolbarButtonClick(const QString& key) {
     if (key == QLatin1String(kOpenKey)) {
-        if (calls_.openCommand) {
-            calls_.openCommand();
-        }
+        RunOpenCommand();
     } else if (key == QLatin1String(kExitKey)) {
         ConfirmExit();
     } else if (key == QLatin1String(kHelpKey)) {

@@ -1,8 +1,9 @@
 // The program's one working window: menus, toolbar, the report folder, the
 // examinee list, the output options, "Create Score Reports", the selection
 // and find tools, two progress bars and the status bar.  It handles exit,
-// help and About itself; the other commands are connected by their owners
-// through the controls below and the Open command given at construction.
+// help, About, the Open command and the selection tools itself, and owns the
+// examinees of the file last opened; the other commands are connected by
+// their owners through the controls below.
 #pragma once
 
 #include <QAction>
@@ -18,8 +19,15 @@
 #include <QTimer>
 #include <QToolBar>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "app/core/message_box.h"
+#include "app/core/settings.h"
+#include "examinee/open_command.h"
+#include "examinee/selection_tools.h"
+#include "ui/examinee_list_widget.h"
+#include "ui/file_dialogs.h"
 #include "ui/help_window.h"
 #include "ui/startup_window.h"
 
@@ -27,7 +35,6 @@ namespace zorv::ui {
 
 inline constexpr char kMainWindowTitle[] = "Vocarra® Aptivane Scoring Program";
 inline constexpr char kExitQuestion[] = "Do you want to exit the application?";
-inline constexpr char kReadyStatus[] = "Ready";
 
 // Toolbar button keys and tooltips.
 inline constexpr char kExitKey[] = "Exit";
@@ -37,23 +44,56 @@ inline constexpr char kExitTooltip[] = "Exit the Aptivane Scoring Program";
 inline constexpr char kOpenTooltip[] = "Open an Examinee Information File";
 inline constexpr char kHelpTooltip[] = "Help to Get Started";
 
-class MainWindow : public QMainWindow {
+class CommonDialogWindow;
+
+class MainWindow : public QMainWindow, public OpenCommandWindow {
   public:
     struct Calls {
         CloseApplicationCall closeApplication;
-        // The Open command, run at loading and by "Open" in the menu and on
-        // the toolbar.
-        std::function<void()> openCommand;
+    };
+
+    // What the Open command needs besides the window itself.
+    struct OpenParts {
+        // Holds the folder the next Open starts in.
+        SettingsStore& settings;
+        FileDialogs& fileDialogs;
+        // The program's folder (AppFolder; the empty text for the root).
+        std::string appFolder;
     };
 
     // `programFolder` is the program's folder as the system reports it: the
     // pictures and the help file are found there.
-    MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls calls,
+    MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls calls, OpenParts open,
                const QString& programFolder, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Loading: centres the window, shows it, lets it paint and runs the Open
     // command; returns when the Open command has ended.
     void Load();
+
+    // The Open command (menu, toolbar and loading): the hidden dialog window
+    // is loaded for it and unloaded when it ends.  Does nothing while an
+    // Open is already running.
+    void RunOpenCommand();
+    // The examinees of the file last opened, keyed by UniqueID, and that
+    // file's full path (empty before the first Open).
+    const ExamineeCollection& examineeCollection() const {
+        return openCommand_.examineeCollection();
+    }
+    const std::string& ExamineeFilePath() const { return openCommand_.ExamineeFilePath(); }
+    // The selection tools' state: where the next "Find" starts and the column
+    // of the previous header click.
+    std::int32_t FindPosition() const { return selectionTools_.FindPosition(); }
+    std::int32_t LastSortColumn() const { return selectionTools_.LastSortColumn(); }
+
+    // What the Open command uses of the window.
+    std::optional<std::string> ChooseExamineeFile(const OpenFileRequest& request) override;
+    ExamineeList& ExamineeRows() override { return *mList1_; }
+    std::string ReportFolder() const override;
+    void SetReportFolder(const std::string& folder) override;
+    void SetStatus(const std::string& text, const std::string& toolTip) override;
+    void EnableScoreButton(bool enabled) override;
+    void ProcessPendingEvents() override;
 
     // The exit confirmation: asks, and on Yes ends the program.  Returns true
     // for Yes.
@@ -72,7 +112,7 @@ class MainWindow : public QMainWindow {
     QAction& ToolbarButton(const QString& key);
     QLineEdit& txtReportFolder() { return *txtReportFolder_; }
     QPushButton& SelectFolder() { return *selectFolder_; }
-    QFrame& MList1() { return *mList1_; }
+    ExamineeListWidget& MList1() { return *mList1_; }
     QRadioButton& ViewRadioButton() { return *viewRadioButton_; }
     QRadioButton& PrintRadioButton() { return *printRadioButton_; }
     QRadioButton& SaveRadioButton() { return *saveRadioButton_; }
@@ -107,6 +147,7 @@ class MainWindow : public QMainWindow {
     void BuildToolbar(QWidget* area);
     void BuildControls(QWidget* area);
     void BuildStatusBar(QWidget* area);
+    void ConnectSelectionTools();
     void ShowHelpTopic(const char* keyword);
     void UpdateTime();
     bool PreviewKey(QWidget& target, QKeyEvent& event);
@@ -119,7 +160,8 @@ class MainWindow : public QMainWindow {
     QToolBar* toolbar1_ = nullptr;
     QLineEdit* txtReportFolder_ = nullptr;
     QPushButton* selectFolder_ = nullptr;
-    QFrame* mList1_ = nullptr;
+    // Made first of all: the selection tools work on it.
+    ExamineeListWidget* mList1_ = nullptr;
     QRadioButton* viewRadioButton_ = nullptr;
     QRadioButton* printRadioButton_ = nullptr;
     QRadioButton* saveRadioButton_ = nullptr;
@@ -144,6 +186,13 @@ class MainWindow : public QMainWindow {
     QAction* helpItem_ = nullptr;
     QAction* gettingStartedMenuItem_ = nullptr;
     QAction* aboutMenuItem_ = nullptr;
+
+    FileDialogs& fileDialogs_;
+    // Both keep references only; the controls they use are built before any
+    // command can run.
+    OpenCommand openCommand_;
+    SelectionTools selectionTools_;
+    std::unique_ptr<CommonDialogWindow> commonDialogWindow_;
 };
 
 }  // namespace zorv::ui

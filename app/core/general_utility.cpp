@@ -26,6 +26,17 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+std::string FolderOfPath(std::string_view path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) {
+        return std::string(path);
+    }
+    if (slash == 0) {
+        return "/";
+    }
+    return std::string(path.substr(0, slash));
+}
+
 std::int16_t RoundHalfUp(double x) {
     using Limits = std::numeric_limits<std::int16_t>;
     const double rounded = std::floor(x + 0.5);

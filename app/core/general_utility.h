@@ -20,6 +20,11 @@ std::string_view Mid(std::string_view text, std::size_t start, std::size_t lengt
 // `text` without leading and trailing blanks (the space character only).
 std::string_view TrimBlanks(std::string_view text);
 
+// The folder part of `path`: everything before its last "/".  A file in the
+// root folder gives "/", never the empty text; a path without any "/" is
+// returned whole.
+std::string FolderOfPath(std::string_view path);
+
 // The largest whole number not above x + 0.5 (2.5 gives 3, -2.5 gives -2),
 // with x + 0.5 computed in double precision.  Results beyond the 16-bit range
 // give its nearest end, and NaN gives the lower end.

@@ -6,6 +6,7 @@
 
 #include "app/desktop/single_instance.h"
 #include "app/desktop/startup.h"
+#include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/notice.h"
 #include "ui/program_texts.h"
@@ -37,6 +38,9 @@ const char* MissingPart(const DesktopParts& parts) {
     if (!parts.findFile) {
         return "a file finder";
     }
+    if (!parts.settings) {
+        return "a settings store";
+    }
     return nullptr;
 }
 
@@ -51,6 +55,7 @@ int RunDesktopProgram(int argc, char** argv,
     QApplication::setApplicationVersion(QStringLiteral("4.2"));
 
     ui::QtMessageBoxes messageBoxes;
+    ui::QtFileDialogs fileDialogs;
     const QString programFolder = ui::ReportedProgramFolder();
     DesktopParts parts;
     std::unique_ptr<ui::HelpViewer> helpViewer;
@@ -86,6 +91,7 @@ int RunDesktopProgram(int argc, char** argv,
         }
     });
 
+    StartupState state;
     StartupDependencies dependencies{
         messageBoxes,
         *parts.pointer,
@@ -109,16 +115,17 @@ int RunDesktopProgram(int argc, char** argv,
             notice.exec();
         },
         [&] {
+            // Start-up has set the program's folder by now.
             mainWindow = std::make_unique<ui::MainWindow>(
-                messageBoxes, *helpViewer,
-                ui::MainWindow::Calls{parts.closeApplication, parts.openCommand}, programFolder);
+                messageBoxes, *helpViewer, ui::MainWindow::Calls{parts.closeApplication},
+                ui::MainWindow::OpenParts{*parts.settings, fileDialogs, state.appFolder},
+                programFolder);
             mainWindow->Load();
         },
         [&](const std::string& path) {
             helpViewer->SetApplicationHelpFile(QString::fromStdString(path));
         },
     };
-    StartupState state;
     switch (Main(dependencies, state)) {
         case StartupOutcome::PreviousInstanceActivated:
             return 0;

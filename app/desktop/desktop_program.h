@@ -9,6 +9,7 @@
 
 #include "app/core/message_box.h"
 #include "app/core/pointer.h"
+#include "app/core/settings.h"
 #include "reports/word.h"
 #include "ui/help_window.h"
 #include "ui/program_folder.h"
@@ -35,15 +36,15 @@ struct DesktopParts {
     std::function<std::string()> setAppFolder;
     // Finds a file without regard to case (the file-existence routine).
     ui::FindFile findFile;
-    // The main window's Open command (opening an examinee file); until it is
-    // given, the window opens with its list empty.
-    std::function<void()> openCommand;
+    // The per-user settings store; the main window's Open command keeps the
+    // folder the next Open starts in there.  The closing routine should flush
+    // this same store.
+    std::unique_ptr<SettingsStore> settings;
 };
 
 // Runs the desktop program: makes the application, builds the parts with
 // `makeParts`, runs start-up and then the event loop.  Returns the process's
-// exit status (1, with a line on standard error, when a part other than the
-// Open command is missing).
+// exit status (1, with a line on standard error, when a part is missing).
 int RunDesktopProgram(int argc, char** argv,
                       const std::function<DesktopParts(DesktopServices&)>& makeParts);
 

@@ -17,19 +17,21 @@
 namespace zorv::desktop {
 namespace {
 
-// What lives as long as the program: the settings store, the pointer, the
+// What lives as long as the program: the pointer, the
 // database engine with the open occupations database and its table, and the
 // closing routine.  Made once the application exists and never destroyed: the
 // program ends through the closing routine, which ends the process at once.
 struct ProgramState {
-    explicit ProgramState(MessageBoxes& messages)
-        : closer(
+    ProgramState(MessageBoxes& messages, SettingsStore& settingsStore)
+        : settings(settingsStore),
+          closer(
               pointer, messages, [this] { database.CloseDatabase(); },
               [this](bool) { EndProcessNow(&settings, 0); }),
           database(engine, messages,
                    [this](bool databaseFlag) { closer.CloseApplication(databaseFlag); }) {}
 
-    QtSettingsStore settings;
+    // The store the main window keeps its setting in; the desktop program owns it.
+    SettingsStore& settings;
     QtPointer pointer;
     jet::JetEngine engine;
     ApplicationCloser closer;
@@ -53,7 +55,9 @@ std::optional<std::string> FindFile(const std::string& path) {
 }  // namespace
 
 DesktopParts MakeProgramParts(DesktopServices& services) {
-    auto* state = new ProgramState(services.messageBoxes);  // lives until the process ends
+    auto settings = std::make_unique<QtSettingsStore>();
+    // Lives until the process ends.
+    auto* state = new ProgramState(services.messageBoxes, *settings);
     ui::HelpViewer& helpViewer = services.helpViewer;
     state->closer.SetQuitHelp(
         [&helpViewer](const std::string& name) { return ui::QuitHelp(helpViewer, name); });
@@ -81,6 +85,7 @@ DesktopParts MakeProgramParts(DesktopServices& services) {
         return appFolder;
     };
     parts.findFile = FindFile;
+    parts.settings = std::move(settings);
     return parts;
 }
 

@@ -9,6 +9,8 @@
 // went as it should.
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 
 #include "app/desktop/desktop_program.h"
+#include "app/qt/qt_settings_store.h"
 #include "tests/support/find_file_stand_in.h"
 #include "tests/support/recording_pointer.h"
 #include "tests/support/scripted_word.h"
@@ -77,6 +80,11 @@ void Play() {
             events.push_back("notice");
             ClickChild(*modal, "cmdToggleSpecialNotices");
             ClickChild(*modal, "cmdStart");
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            // The Open command at loading: the user cancels.
+            events.push_back("open dialog: " + dialog->windowTitle().toStdString() + " over " +
+                             dialog->parentWidget()->windowTitle().toStdString());
+            dialog->reject();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             events.push_back("message: " + box->text().toStdString());
             QAbstractButton* yes = box->button(QMessageBox::Yes);
@@ -96,6 +104,10 @@ void Play() {
             if (!asked) {
                 asked = true;
                 events.push_back("main window");
+                // The cancelled Open left the program's folder as the
+                // report folder.
+                auto* folder = window->findChild<QLineEdit*>(QStringLiteral("txtReportFolder"));
+                events.push_back("report folder " + folder->text().toStdString());
                 // Later, not inside this timer's own call: the question's
                 // event loop must let the timer run again to answer it.
                 QAction* exit = window->findChild<QAction*>(QStringLiteral("ExitMenuItem"));
@@ -123,6 +135,7 @@ int RunSecondInstance(int argc, char** argv) {
             parts.openDatabase = [](const std::string&) { events.push_back("database"); };
             parts.setAppFolder = [] { return std::string("/nonexistent"); };
             parts.findFile = zorv::testing::FindFileIgnoringCase;
+            parts.settings = std::make_unique<zorv::QtSettingsStore>();
             return parts;
         });
     if (status != 0 || events != std::vector<std::string>{"hourglass", "default"}) {
@@ -184,9 +197,10 @@ int main(int argc, char** argv) {
                     "hourglass",
                     "hourglass",
                     "database",
-                    "open command",
+                    "open dialog: Open an Examinee Information File over Open File",
                     "default",
                     "main window",
+                    "report folder " + folderPath.toStdString(),
                     "message: Do you want to exit the application?",
                     "close application (database)"};
                 if (events != expected) {
@@ -202,7 +216,9 @@ int main(int argc, char** argv) {
             parts.openDatabase = [](const std::string&) { events.push_back("database"); };
             parts.setAppFolder = [&] { return folderPath.toStdString(); };
             parts.findFile = zorv::testing::FindFileIgnoringCase;
-            parts.openCommand = [] { events.push_back("open command"); };
+            // The settings live in the run's folder.
+            qputenv(zorv::kSettingsDirVariable, folderPath.toLocal8Bit());
+            parts.settings = std::make_unique<zorv::QtSettingsStore>();
 
             auto* user = new QTimer(QCoreApplication::instance());
             QObject::connect(user, &QTimer::timeout, [] { Play(); });

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/core/general_utility.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorv {
@@ -21,6 +22,24 @@ TEST(AppFolder, IsTheExecutablesFolderWithoutATrailingSlash) {
     std::string appFolder = "unset";
     SetAppFolder(appFolder);
     EXPECT_EQ(appFolder, fs::read_symlink("/proc/self/exe").parent_path().string());
+}
+
+TEST(FolderOfPath, EverythingBeforeTheLastSlashAndTheRootAsSlash) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"/home/ann/exams/spring.dat", "/home/ann/exams"},
+        {"/exams.dat", "/"},
+        {"/", "/"},
+        {"exams.dat", "exams.dat"},
+        {"", ""},
+        {"exams/spring.dat", "exams"},
+        {"/home/ann/exams/", "/home/ann/exams"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FolderOfPath(c.path), c.folder) << c.path;
+    }
 }
 
 class FileLookUp : public ::testing::Test {

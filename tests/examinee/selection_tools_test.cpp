@@ -36,6 +36,11 @@ class FakeList : public ExamineeList {
         ++sorts;
         SortRows(rows, specification);
     }
+    void ReplaceRows(std::vector<std::string> newRows) override {
+        rows = std::move(newRows);
+        highlighted.assign(rows.size(), false);
+        current = -1;
+    }
 
     std::vector<std::int32_t> Highlighted() const {
         std::vector<std::int32_t> rowsOn;
@@ -252,6 +257,41 @@ TEST(SortRows, TermsInOrderCaseFoldedAndStable) {
               (std::vector<std::string>{":3:alice:k3", ":1:BOB:k4", ":1:Bob:k2", ":2:bob:k1"}));
     SortRows(rows, "garbage");
     EXPECT_EQ(rows[0], ":3:alice:k3");
+}
+
+TEST(SortRows, ANameWithAColonSortsWhole) {
+    std::vector<std::string> rows = {":000000002:B:c:000000002-1", ":000000001:B:a:000000001-2",
+                                     ":000000003:A:000000003-3"};
+    SortRows(rows, "2d 1a");
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{":000000002:B:c:000000002-1", ":000000001:B:a:000000001-2",
+                                        ":000000003:A:000000003-3"}));
+    EXPECT_EQ(SortOrder(rows, "1a"), (std::vector<std::size_t>{1, 0, 2}));
+}
+
+TEST(ListRowColumn, TheNameKeepsItsColonsAndTheKeyIsAlwaysLast) {
+    struct Case {
+        const char* row;
+        const char* columns[4];
+    };
+    const Case cases[] = {
+        {":000123456:Mary J. Smith:000123456-1", {"", "000123456", "Mary J. Smith", "000123456-1"}},
+        {"x:000123456:Mary J. Smith:000123456-1",
+         {"x", "000123456", "Mary J. Smith", "000123456-1"}},
+        {":000123456:Jo:Ann: Lee:000123456-12", {"", "000123456", "Jo:Ann: Lee", "000123456-12"}},
+        {":000123456: Smith:000123456-1", {"", "000123456", " Smith", "000123456-1"}},
+        {":000123456:Name", {"", "000123456", "Name", ""}},
+        {"x:id", {"x", "id", "", ""}},
+        {"", {"", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        for (std::size_t column = 0; column < 4; ++column) {
+            EXPECT_EQ(ListRowColumn(c.row, column), c.columns[column]) << column;
+        }
+        EXPECT_EQ(ListRowUniqueID(c.row), c.columns[3]);
+    }
+    EXPECT_EQ(ListRowColumn(":a:b:c", 4), "");
 }
 
 TEST(Utf8ToWindows1252, RoundTripsTheCodePage) {

@@ -7,7 +7,9 @@
 #include <QToolButton>
 
 #include "tests/support/find_file_stand_in.h"
+#include "tests/support/memory_settings_store.h"
 #include "tests/support/recording_message_boxes.h"
+#include "tests/support/scripted_file_dialogs.h"
 #include "ui/about_screen.h"
 #include "ui/main_window.h"
 
@@ -78,9 +80,11 @@ class MainWindowTest : public ::testing::Test {
   protected:
     MainWindowTest()
         : window(messages, help,
-                 MainWindow::Calls{[this](bool flag) { closeCalls.push_back(flag); },
-                                   [this] { ++openCalls; }},
-                 kProgramFolder) {}
+                 MainWindow::Calls{[this](bool flag) { closeCalls.push_back(flag); }},
+                 MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"}, kProgramFolder) {}
+
+    // How often the Open command has shown its dialog (the script cancels it).
+    std::size_t OpenCalls() const { return fileDialogs.requests.size(); }
 
     // The message shown for the exit question.
     static void ExpectExitQuestion(const Message& message) {
@@ -94,7 +98,8 @@ class MainWindowTest : public ::testing::Test {
     testing::RecordingMessageBoxes messages;
     HelpViewer help{testing::FindFileIgnoringCase};
     std::vector<bool> closeCalls;
-    int openCalls = 0;
+    testing::MemorySettingsStore settings;
+    testing::ScriptedFileDialogs fileDialogs;
     MainWindow window;
 };
 
@@ -120,7 +125,7 @@ TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
     EXPECT_EQ(window.StatusBar().geometry(), QRect(0, 453, 568, 25));
     EXPECT_EQ(window.SelectAllButton().font().family(), window.FindTextBox().font().family());
     EXPECT_DOUBLE_EQ(window.SelectAllButton().font().pointSizeF(), 9.6);
-    EXPECT_EQ(openCalls, 0);
+    EXPECT_EQ(OpenCalls(), 0u);
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
@@ -168,10 +173,10 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithKeysAndTooltips) {
 TEST_F(MainWindowTest, LoadingShowsTheWindowAndRunsOpen) {
     window.Load();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(openCalls, 1);
+    EXPECT_EQ(OpenCalls(), 1u);
     window.OpenMenuItem().trigger();
     window.ToolbarButton(QStringLiteral("Open")).trigger();
-    EXPECT_EQ(openCalls, 3);
+    EXPECT_EQ(OpenCalls(), 3u);
 }
 
 TEST_F(MainWindowTest, TheCloseBoxAsksAndNoKeepsTheWindow) {
@@ -238,7 +243,7 @@ TEST_F(MainWindowTest, AToolbarKeyOtherThanItsThreeDoesNothing) {
     window.ToolbarButtonClick(QStringLiteral("exit"));
     window.ToolbarButtonClick(QStringLiteral("Print"));
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(openCalls, 0);
+    EXPECT_EQ(OpenCalls(), 0u);
     EXPECT_EQ(help.Window(), nullptr);
 }
 

@@ -1,0 +1,107 @@
+#include "examinee/open_command.h"
+
+#include <utility>
+
+#include "app/core/error.h"
+#include "app/core/general_utility.h"
+#include "examinee/examinee_file.h"
+
+namespace zorv {
+
+std::string UnreadableFileMessage(const std::string& path, long errorNumber) {
+    const std::string lineBreaks = "\r\n\r\n";
+    return "The Examinee Information File you selected cannot be read." + lineBreaks + path +
+           lineBreaks + "Error " + std::to_string(errorNumber) + ":  " +
+           StandardErrorText(errorNumber) + "." + lineBreaks +
+           "The list of examinees has not been changed.";
+}
+
+OpenCommand::OpenCommand(OpenCommandWindow& window, MessageBoxes& messages, SettingsStore& settings,
+                         std::string appFolder)
+    : window_(window), messages_(messages), settings_(settings), appFolder_(std::move(appFolder)) {}
+
+void OpenCommand::Run() {
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    struct Ended {
+        bool& running;
+        ~Ended() { running = false; }
+    } ended{running_};
+
+    const std::string initialFolder =
+        settings_.ReadText(kStartupSettingsGroup, kInitialDataDirectoryKey, AppFolderShown());
+    const auto chosen = window_.ChooseExamineeFile(
+        OpenFileRequest{initialFolder, kOpenDialogTitle, kOpenDialogFilter});
+    if (!chosen) {
+        FallBackToAppFolder();
+        return;
+    }
+    Load(*chosen);
+}
+
+void OpenCommand::Load(const std::string& path) {
+    // The file is read before anything changes, so that a file that cannot
+    // be read leaves the examinees already loaded usable.
+    std::vector<std::string> lines;
+    try {
+        ReadExamineeFile(path, lines);
+    } catch (const ZorvError& error) {
+        messages_.Show(Message{MessageIcon::Error, "", UnreadableFileMessage(path, error.number()),
+                               MessageButtons::Ok, MessageAnswer::Ok});
+        FallBackToAppFolder();
+        return;
+    }
+
+    examineeFilePath_ = path;
+    examineeCollection_ = ExamineeCollection();
+    window_.ProcessPendingEvents();
+    ExamineeList& list = window_.ExamineeRows();
+    list.ReplaceRows({});
+    window_.EnableScoreButton(false);
+    window_.SetStatus(kReadyStatusText, "");
+
+    const auto pass = ValidateRecords(lines, messages_);
+    if (pass.cancelled) {
+        list.ReplaceRows({});
+        FallBackToAppFolder();
+        return;
+    }
+
+    std::vector<std::string> ids;
+    ids.reserve(pass.accepted.size());
+    for (const auto line : pass.accepted) {
+        ids.push_back(CFCScanSheet(lines[line]).ID());
+    }
+    ReportDuplicateIds(CountDuplicateIds(ids), messages_);
+
+    examineeCollection_ = BuildExamineeCollection(lines, pass.accepted);
+    std::vector<std::string> rows;
+    rows.reserve(examineeCollection_.size());
+    for (const auto& entry : examineeCollection_.entries()) {
+        rows.push_back(ExamineeListRow(entry.sheet, entry.uniqueId));
+    }
+    // A list given new rows has none highlighted.
+    list.ReplaceRows(std::move(rows));
+
+    const std::string folder = FolderOfPath(examineeFilePath_);
+    window_.SetReportFolder(folder);
+    settings_.WriteText(kStartupSettingsGroup, kInitialDataDirectoryKey, folder);
+    window_.SetStatus(examineeFilePath_, "");
+}
+
+void OpenCommand::FallBackToAppFolder() {
+    if (!TrimBlanks(window_.ReportFolder()).empty()) {
+        return;
+    }
+    const std::string folder = AppFolderShown();
+    window_.SetReportFolder(folder);
+    settings_.WriteText(kStartupSettingsGroup, kInitialDataDirectoryKey, folder);
+}
+
+std::string OpenCommand::AppFolderShown() const {
+    return appFolder_.empty() ? std::string("/") : appFolder_;
+}
+
+}  // namespace zorv

@@ -1,0 +1,100 @@
+// The Open command: the user chooses an examinee information file; its
+// records are validated, repeated IDs reported, and the accepted examinees
+// fill the examinee list and ExamineeCollection.  The file's folder becomes
+// the report folder and the folder the next Open starts in.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/core/message_box.h"
+#include "app/core/settings.h"
+#include "examinee/examinee_list.h"
+#include "examinee/loading.h"
+
+namespace zorv {
+
+// The per-user setting that remembers the folder of the last file opened.
+inline constexpr char kStartupSettingsGroup[] = "Startup";
+inline constexpr char kInitialDataDirectoryKey[] = "Initial Data Directory";
+
+inline constexpr char kOpenDialogTitle[] = "Open an Examinee Information File";
+// Pairs of description and pattern, "|" between all of them; the first pair
+// is the one selected when the dialog opens.
+inline constexpr char kOpenDialogFilter[] =
+    "Examinee Information Files (*.dat)|*.dat|All Files (*.*)|*.*";
+
+// The status panel's text while no file is shown there.
+inline constexpr char kReadyStatusText[] = "Ready";
+
+// What the open-file dialog is asked for.  The file chosen must exist in an
+// existing folder.
+struct OpenFileRequest {
+    std::string initialFolder;
+    std::string title;
+    std::string filter;
+};
+
+// What the Open command uses of the main window besides the examinee list.
+// Texts are UTF-8; paths are as the file system names them.
+class OpenCommandWindow {
+  public:
+    virtual ~OpenCommandWindow() = default;
+
+    // Shows the open-file dialog; the chosen file's full path, or nothing
+    // when the user cancelled.
+    virtual std::optional<std::string> ChooseExamineeFile(const OpenFileRequest& request) = 0;
+    virtual ExamineeList& ExamineeRows() = 0;
+    // The folder where reports will be saved.
+    virtual std::string ReportFolder() const = 0;
+    virtual void SetReportFolder(const std::string& folder) = 0;
+    // The "Status" panel of the status bar.
+    virtual void SetStatus(const std::string& text, const std::string& toolTip) = 0;
+    // "Create Score Reports".
+    virtual void EnableScoreButton(bool enabled) = 0;
+    // Lets the window system process the events that are waiting, once.
+    virtual void ProcessPendingEvents() = 0;
+};
+
+// The text (UTF-8) shown when the chosen file at `path` exists but cannot be
+// read; `errorNumber` is the reading error's number.
+std::string UnreadableFileMessage(const std::string& path, long errorNumber);
+
+// Runs the Open command and keeps what the last completed Open loaded.
+class OpenCommand {
+  public:
+    // `appFolder` is the program's folder (the empty text for the root
+    // folder); the setting falls back to it.
+    OpenCommand(OpenCommandWindow& window, MessageBoxes& messages, SettingsStore& settings,
+                std::string appFolder);
+
+    // The command, run to its end.  A call made while it runs (from the
+    // events it lets through) does nothing.
+    void Run();
+    bool Running() const { return running_; }
+
+    // The full path of the file chosen by the last Open whose dialog was not
+    // cancelled; empty before the first.
+    const std::string& ExamineeFilePath() const { return examineeFilePath_; }
+    // The accepted examinees of that file, keyed by UniqueID.
+    const ExamineeCollection& examineeCollection() const { return examineeCollection_; }
+
+  private:
+    void Load(const std::string& path);
+    // When the report folder is still blank, the program's folder becomes
+    // the report folder and the folder the next Open starts in.
+    void FallBackToAppFolder();
+    // The program's folder as a folder to show and store: "/" at the root.
+    std::string AppFolderShown() const;
+
+    OpenCommandWindow& window_;
+    MessageBoxes& messages_;
+    SettingsStore& settings_;
+    std::string appFolder_;
+    bool running_ = false;
+
+    std::string examineeFilePath_;
+    ExamineeCollection examineeCollection_;
+};
+
+}  // namespace zorv

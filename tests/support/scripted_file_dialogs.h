@@ -1,0 +1,57 @@
+// A file-dialog double: keeps what each dialog was asked with and answers
+// from a script.
+#pragma once
+
+#include <QRect>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ui/file_dialogs.h"
+
+namespace zorv::testing {
+
+class ScriptedFileDialogs : public ui::FileDialogs {
+  public:
+    struct Request {
+        QString title;
+        QString filter;
+        QString initialFolder;
+        // The owner as it was while the dialog was asked.
+        QString ownerName;
+        QString ownerTitle;
+        bool ownerVisible = false;
+        bool ownerIsWindow = false;
+        QRect ownerGeometry;
+    };
+
+    // Answers used in order: a path, or nothing for Cancel.  When they run
+    // out, the dialog is cancelled.
+    std::deque<std::optional<QString>> answers;
+    std::vector<Request> requests;
+    // Runs while the dialog is open, before it answers.
+    std::function<void()> whileOpen;
+
+    std::optional<QString> ChooseFileToOpen(QWidget& owner, const QString& title,
+                                            const QString& filter,
+                                            const QString& initialFolder) override {
+        requests.push_back({title, filter, initialFolder, owner.objectName(), owner.windowTitle(),
+                            owner.isVisible(), owner.isWindow(), owner.geometry()});
+        if (whileOpen) {
+            whileOpen();
+        }
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        const bool chosen = answers.front().has_value();
+        const QString path = chosen ? *answers.front() : QString();
+        answers.pop_front();
+        if (!chosen) {
+            return std::nullopt;
+        }
+        return path;
+    }
+};
+
+}  // namespace zorv::testing
