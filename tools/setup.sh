@@ -59,13 +59,14 @@ install_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# build <folder> <cmake options...>
+# build <folder> <cmake options...>; BUILD_TARGET names one target to build
+# instead of all.
 build() {
   local dir="$1"
   shift
   log "Building $dir"
   cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$ROOT/$dir" -j "$JOBS"
+  cmake --build "$ROOT/$dir" -j "$JOBS" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
 run_tests() {
@@ -97,7 +98,7 @@ case "$mode" in
     build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZORV_WERROR=ON -DZORV_SANITIZE=ON -DZORV_BENCH=OFF
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
       run_tests build/sanitize
-    build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    BUILD_TARGET=zorv_fuzz_targets build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
       -DZORV_WERROR=ON -DZORV_FUZZ=ON -DZORV_BENCH=OFF
     run_tests build/fuzz
     log "All tests passed"
