@@ -1,9 +1,9 @@
 // The program's one working window: menus, toolbar, the report folder, the
 // examinee list, the output options, "Create Score Reports", the selection
 // and find tools, two progress bars and the status bar.  It handles exit,
-// help, About, the Open command and the selection tools itself, and owns the
-// examinees of the file last opened; the other commands are connected by
-// their owners through the controls below.
+// help, About, the Open command, the report folder choice and the selection
+// tools itself, and owns the examinees of the file last opened; the other
+// commands are connected by their owners through the controls below.
 #pragma once
 
 #include <QAction>
@@ -94,6 +94,12 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     void SetStatus(const std::string& text, const std::string& toolTip) override;
     void EnableScoreButton(bool enabled) override;
     void ProcessPendingEvents() override;
+
+    // The "Select Folder Where to Save Reports" command: the folder chooser
+    // opens in the report folder (or the program's folder when that is gone);
+    // a choice becomes the report folder's text and tooltip, ending with "/";
+    // Cancel changes nothing.
+    void SelectFolderClick();
 
     // The exit confirmation: asks, and on Yes ends the program.  Returns true
     // for Yes.
