@@ -49,7 +49,8 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls
       mList1_(new ExamineeListWidget),
       fileDialogs_(open.fileDialogs),
       openCommand_(*this, messageBoxes, open.settings, std::move(open.appFolder)),
-      selectionTools_(*mList1_, [this](bool enabled) { EnableScoreButton(enabled); }) {
+      selectionTools_(*mList1_, [this](bool enabled) { EnableScoreButton(enabled); }),
+      cancelScoring_(*this, messageBoxes, cancelRequested_, programFolder) {
     setObjectName(QStringLiteral("MainWindow"));
     // A fixed single border with the window menu, minimise and close boxes
     // but no maximise box.
