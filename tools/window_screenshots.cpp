@@ -105,6 +105,11 @@ int main(int argc, char** argv) {
     main.BeginProfilingButton().setEnabled(true);
     ok &= Save(main, output, QStringLiteral("main-window.png"));
 
+    // The cancel-scoring window as a scoring run shows it over the main window.
+    main.CancelScoringWindow().Show();
+    ok &= Save(*main.CancelScoringWindow().Window(), output, QStringLiteral("cancel-scoring.png"));
+    main.CancelScoringWindow().Unload();
+
     zorv::ui::AboutScreen about(messageBoxes, programFolder, &main);
     ok &= Save(about, output, QStringLiteral("about-screen.png"));
     about.hide();

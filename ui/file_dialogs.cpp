@@ -43,4 +43,17 @@ std::optional<QString> QtFileDialogs::ChooseFileToOpen(QWidget& owner, const QSt
     return dialog.selectedFiles().front();
 }
 
+std::optional<QString> QtFileDialogs::ChooseFolder(QWidget& owner, const QString& title,
+                                                   const QString& initialFolder) {
+    QFileDialog dialog(&owner, title, initialFolder);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front();
+}
+
 }  // namespace zorv::ui

@@ -1,5 +1,5 @@
-// The common file dialog, always through this interface so that tests can
-// read what is asked and answer it.
+// The common file dialog and the folder chooser, always through this
+// interface so that tests can read what is asked and answer it.
 #pragma once
 
 #include <QString>
@@ -21,6 +21,12 @@ class FileDialogs {
     virtual std::optional<QString> ChooseFileToOpen(QWidget& owner, const QString& title,
                                                     const QString& filter,
                                                     const QString& initialFolder) = 0;
+
+    // Shows a modal folder chooser owned by `owner` that opens in
+    // `initialFolder`.  Returns the chosen folder's full path, or nothing
+    // when the user cancelled.
+    virtual std::optional<QString> ChooseFolder(QWidget& owner, const QString& title,
+                                                const QString& initialFolder) = 0;
 };
 
 // The dialogs shown for real.
@@ -29,6 +35,8 @@ class QtFileDialogs final : public FileDialogs {
     std::optional<QString> ChooseFileToOpen(QWidget& owner, const QString& title,
                                             const QString& filter,
                                             const QString& initialFolder) override;
+    std::optional<QString> ChooseFolder(QWidget& owner, const QString& title,
+                                        const QString& initialFolder) override;
 };
 
 // The name filters of a dialog for a filter of description and pattern pairs:

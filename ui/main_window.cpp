@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QTime>
 
+#include "app/core/report_folder.h"
 #include "ui/about_screen.h"
 #include "ui/common_dialog_window.h"
 #include "ui/fonts.h"
@@ -48,7 +49,8 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls
       mList1_(new ExamineeListWidget),
       fileDialogs_(open.fileDialogs),
       openCommand_(*this, messageBoxes, open.settings, std::move(open.appFolder)),
-      selectionTools_(*mList1_, [this](bool enabled) { EnableScoreButton(enabled); }) {
+      selectionTools_(*mList1_, [this](bool enabled) { EnableScoreButton(enabled); }),
+      cancelScoring_(*this, messageBoxes, cancelRequested_, programFolder) {
     setObjectName(QStringLiteral("MainWindow"));
     // A fixed single border with the window menu, minimise and close boxes
     // but no maximise box.
@@ -148,6 +150,7 @@ void MainWindow::BuildControls(QWidget* area) {
         Place(new PictureButton(tr("Select Folder Where to Save Reports"),
                                 ProgramIcon(programFolder_, pictures::kSelectFolder), area),
               "SelectFolder", TwipsRect(6135, 870, 2055, 1020));
+    connect(selectFolder_, &QPushButton::clicked, this, [this] { SelectFolderClick(); });
 
     mList1_->setParent(area);
     Place(mList1_, "MList1", TwipsRect(240, 1905, 5655, 2655));
@@ -306,7 +309,26 @@ std::string MainWindow::ReportFolder() const {
 }
 
 void MainWindow::SetReportFolder(const std::string& folder) {
-    txtReportFolder_->setText(QString::fromStdString(folder));
+    const QString text = QString::fromStdString(folder);
+    txtReportFolder_->setText(text);
+    // Once a folder choice has given the field a tooltip, the tooltip keeps
+    // naming the folder the field shows, never one chosen before.
+    if (!txtReportFolder_->toolTip().isEmpty()) {
+        txtReportFolder_->setToolTip(text);
+    }
+}
+
+void MainWindow::SelectFolderClick() {
+    const std::string start =
+        ReportFolderChooserStart(ReportFolder(), programFolder_.toStdString());
+    const auto chosen = fileDialogs_.ChooseFolder(*this, QString::fromUtf8(kSelectFolderTitle),
+                                                  QString::fromStdString(start));
+    if (!chosen) {
+        return;
+    }
+    const QString folder = QString::fromStdString(ChosenReportFolder(chosen->toStdString()));
+    txtReportFolder_->setText(folder);
+    txtReportFolder_->setToolTip(folder);
 }
 
 void MainWindow::SetStatus(const std::string& text, const std::string& toolTip) {

@@ -1,8 +1,9 @@
 // The program's one working window: menus, toolbar, the report folder, the
 // examinee list, the output options, "Create Score Reports", the selection
 // and find tools, two progress bars and the status bar.  It handles exit,
-// help, About, the Open command and the selection tools itself, and owns the
-// examinees of the file last opened; the other commands are connected by
+// help, About, the Open command, the report folder choice and the selection
+// tools itself, and owns the examinees of the file last opened, the cancel
+// flag and the cancel-scoring window; the other commands are connected by
 // their owners through the controls below.
 #pragma once
 
@@ -22,10 +23,12 @@
 #include <memory>
 #include <string>
 
+#include "app/core/cancel_flag.h"
 #include "app/core/message_box.h"
 #include "app/core/settings.h"
 #include "examinee/open_command.h"
 #include "examinee/selection_tools.h"
+#include "ui/cancel_scoring.h"
 #include "ui/examinee_list_widget.h"
 #include "ui/file_dialogs.h"
 #include "ui/help_window.h"
@@ -94,6 +97,18 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     void SetStatus(const std::string& text, const std::string& toolTip) override;
     void EnableScoreButton(bool enabled) override;
     void ProcessPendingEvents() override;
+
+    // The "Select Folder Where to Save Reports" command: the folder chooser
+    // opens in the report folder (or the program's folder when that is gone);
+    // a choice becomes the report folder's text and tooltip, ending with "/";
+    // Cancel changes nothing.
+    void SelectFolderClick();
+
+    // The request to stop a scoring run: set by the cancel-scoring window,
+    // read and cleared by the run.
+    CancelFlag& CancelRequestFlag() { return cancelRequested_; }
+    // The cancel-scoring window, shown, hidden and unloaded by the run.
+    CancelScoringHost& CancelScoringWindow() { return cancelScoring_; }
 
     // The exit confirmation: asks, and on Yes ends the program.  Returns true
     // for Yes.
@@ -193,6 +208,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     OpenCommand openCommand_;
     SelectionTools selectionTools_;
     std::unique_ptr<CommonDialogWindow> commonDialogWindow_;
+    CancelFlag cancelRequested_;
+    CancelScoringHost cancelScoring_;
 };
 
 }  // namespace zorv::ui

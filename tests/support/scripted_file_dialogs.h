@@ -1,5 +1,5 @@
-// A file-dialog double: keeps what each dialog was asked with and answers
-// from a script.
+// A file-dialog double: keeps what each dialog (open file or folder) was
+// asked with and answers from a script.
 #pragma once
 
 #include <QRect>
@@ -14,7 +14,9 @@ namespace zorv::testing {
 
 class ScriptedFileDialogs : public ui::FileDialogs {
   public:
+    enum class Kind { OpenFile, Folder };
     struct Request {
+        Kind kind = Kind::OpenFile;
         QString title;
         QString filter;
         QString initialFolder;
@@ -26,7 +28,7 @@ class ScriptedFileDialogs : public ui::FileDialogs {
         QRect ownerGeometry;
     };
 
-    // Answers used in order: a path, or nothing for Cancel.  When they run
+    // Answers used in order by both kinds: a path, or nothing for Cancel.  When they run
     // out, the dialog is cancelled.
     std::deque<std::optional<QString>> answers;
     std::vector<Request> requests;
@@ -36,8 +38,20 @@ class ScriptedFileDialogs : public ui::FileDialogs {
     std::optional<QString> ChooseFileToOpen(QWidget& owner, const QString& title,
                                             const QString& filter,
                                             const QString& initialFolder) override {
-        requests.push_back({title, filter, initialFolder, owner.objectName(), owner.windowTitle(),
-                            owner.isVisible(), owner.isWindow(), owner.geometry()});
+        return Ask(Kind::OpenFile, owner, title, filter, initialFolder);
+    }
+
+    std::optional<QString> ChooseFolder(QWidget& owner, const QString& title,
+                                        const QString& initialFolder) override {
+        return Ask(Kind::Folder, owner, title, QString(), initialFolder);
+    }
+
+  private:
+    std::optional<QString> Ask(Kind kind, QWidget& owner, const QString& title,
+                               const QString& filter, const QString& initialFolder) {
+        requests.push_back({kind, title, filter, initialFolder, owner.objectName(),
+                            owner.windowTitle(), owner.isVisible(), owner.isWindow(),
+                            owner.geometry()});
         if (whileOpen) {
             whileOpen();
         }
