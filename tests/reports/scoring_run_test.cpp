@@ -11,6 +11,7 @@
 #include "examinee/record_layout.h"
 #include "examinee/scan_sheet.h"
 #include "reports/report_file_name.h"
+#include "reports/report_template.h"
 #include "reports/scoring_run_texts.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_run_window.h"
@@ -334,6 +335,14 @@ TEST(ReportFileName, PlainNameFirstThenTheFirstFreeNumber) {
         EXPECT_EQ(ReportFileName("/r", " 000123456 ", exists), c.expected) << c.name;
         EXPECT_EQ(ReportFileName("/r/", "000123456", exists), c.expected) << c.name;
     }
+}
+
+TEST(ReportTemplateForVersion, WordAfterVersion11GetsTheNewTemplate) {
+    EXPECT_EQ(ReportTemplateForVersion("16.0"), "Report.dotm");
+    EXPECT_EQ(ReportTemplateForVersion("12"), "Report.dotm");
+    EXPECT_EQ(ReportTemplateForVersion("11.0"), "Report.dot");
+    EXPECT_EQ(ReportTemplateForVersion("8.0"), "Report.dot");
+    EXPECT_EQ(ReportTemplateForVersion(""), "Report.dot");
 }
 
 TEST(RowUniqueID, IsTheTextAfterTheLastColon) {
