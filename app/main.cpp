@@ -3,11 +3,16 @@
 #include <iostream>
 
 #include "app/cli/command_line.h"
+#include "app/cli/report_run.h"
 #include "app/desktop/program_parts.h"
+#include "reports/office/libreoffice_word.h"
 
 int main(int argc, char** argv) {
     if (zorv::cli::IsCommandLineInvocation(argc, argv)) {
-        return zorv::cli::RunCommandLine(argc, argv, std::cout, std::cerr);
+        zorv::cli::CommandLineEdges edges;
+        edges.wordFactory = [] { return std::make_unique<zorv::LibreOfficeWordFactory>(); };
+        edges.errTerminalColumns = zorv::cli::StandardErrorColumns();
+        return zorv::cli::RunCommandLine(argc, argv, std::cout, std::cerr, edges);
     }
     return zorv::desktop::RunZorvDesktop(argc, argv);
 }

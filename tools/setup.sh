@@ -3,7 +3,8 @@
 # builds, and runs what is asked for.
 #
 #   tools/setup.sh           install and build the program (build/release)
-#   tools/setup.sh run       ... then score the bundled sample examinee file
+#   tools/setup.sh run       ... then score the bundled sample examinee file and
+#                            save its reports in build/sample-reports
 #   tools/setup.sh test      ... then build with the sanitizers and the fuzz
 #                            targets too, and run every test in each build
 #
@@ -88,8 +89,14 @@ case "$mode" in
   run)
     install_packages
     build_release
-    log "Scoring the sample examinee file data/sample.dat"
-    "$ROOT/build/release/program/zorv" score "$ROOT/data/sample.dat"
+    # The reports go into a folder of the build (git ignores build/), emptied
+    # first, never beside the sample in the source tree.
+    reports="$ROOT/build/sample-reports"
+    log "Scoring data/sample.dat and saving every report in build/sample-reports"
+    rm -rf "$reports"
+    mkdir -p "$reports"
+    "$ROOT/build/release/program/zorv" score "$ROOT/data/sample.dat" \
+      --output save --report-folder "$reports"
     ;;
   test)
     install_packages

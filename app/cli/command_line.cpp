@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 
 #include "app/cli/file_scoring.h"
+#include "app/cli/report_run.h"
 #include "app/cli/score_json.h"
 #include "app/cli/text_message_boxes.h"
 #include "app/core/close_application.h"
@@ -30,6 +32,9 @@ struct ScoreOptions {
     std::string file;
     std::string jsonPath;
     std::string occupationsPath;  // empty: OccData.mdb in the program's folder
+    std::string output = "none";
+    std::string reportFolder;  // empty: the examinee file's folder
+    std::string select = "all";
 };
 
 // Writes to `path` what `write` puts out.  A regular file is replaced whole (a
@@ -84,7 +89,8 @@ std::string FormatScore(double score) {
 }
 
 // One line per accepted examinee and a closing count, for reading in a terminal.
-void WriteSummary(const FileResults& results, std::ostream& out) {
+void WriteSummary(const FileResults& results, const std::optional<ReportsMade>& reports,
+                  std::ostream& out) {
     std::size_t accepted = 0;
     for (const auto& record : results.records) {
         if (!record.accepted) {
@@ -102,6 +108,9 @@ void WriteSummary(const FileResults& results, std::ostream& out) {
     out << results.records.size() << " records: " << accepted << " accepted, "
         << results.records.size() - accepted << " rejected, " << results.duplicates.size()
         << " repeated IDs\n";
+    if (reports) {
+        out << reports->finished << " of " << reports->marked << " reports finished\n";
+    }
 }
 
 // OccData.mdb in the program's folder, its name matched without regard to
@@ -144,7 +153,32 @@ class OccupationsLoader {
     OccupationsDatabase database_;
 };
 
-int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err) {
+int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
+             const CommandLineEdges& edges) {
+    const auto output = ParseReportOutput(options.output);
+    if (output == ReportOutput::View && !HasDisplay()) {
+        err << "zorv score: --output view shows each report in LibreOffice and needs a display, "
+               "but there is none (DISPLAY is not set).\n";
+        return kExitUsage;
+    }
+    std::vector<std::string> selection;
+    try {
+        selection = ParseSelection(options.select);
+    } catch (const std::invalid_argument& e) {
+        err << "zorv score: " << e.what() << ".\n";
+        return kExitUsage;
+    }
+    std::unique_ptr<WordFactory> wordFactory;
+    if (output) {
+        if (edges.wordFactory) {
+            wordFactory = edges.wordFactory();
+        }
+        if (!wordFactory) {
+            err << "zorv score: this program cannot make reports: it has no word processor.\n";
+            return kExitUsage;
+        }
+    }
+
     TextMessageBoxes messages(err);
     OccupationsLoader occupations(messages);
     std::string occupationsPath = options.occupationsPath;
@@ -170,12 +204,30 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err) 
         return kExitUnreadableInput;
     }
 
-    const auto results = ScoreFileRecords(lines, messages, occupations.Table());
+    auto results = ScoreFileRecords(lines, messages, occupations.Table());
+    if (const auto unknown = UnknownId(selection, results)) {
+        err << "zorv score: --select: no examinee that can be scored has the ID '" << *unknown
+            << "'.\n";
+        return kExitUsage;
+    }
+
+    std::optional<ReportsMade> reports;
+    if (output) {
+        ReportRequest request;
+        request.output = *output;
+        request.reportFolder = options.reportFolder.empty() ? FolderOfExamineeFile(options.file)
+                                                            : AbsolutePath(options.reportFolder);
+        request.selection = selection;
+        request.examineeFile = AbsolutePath(options.file);
+        reports = RunReports(request, lines, results, occupations.Table(), *wordFactory,
+                             ProgressDisplay{err, edges.errTerminalColumns});
+    }
+    const int status = reports && !reports->AllFinished() ? kExitReportsUnfinished : kExitOk;
 
     if (options.jsonPath.empty()) {
-        WriteSummary(results, out);
+        WriteSummary(results, reports, out);
         out.flush();
-        return out ? kExitOk : kExitUsage;
+        return out ? status : kExitUsage;
     }
     const auto writeJson = [&](std::ostream& stream) {
         WriteScoreResultsJson(stream, options.file, results, occupations.Table());
@@ -187,7 +239,7 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err) 
             err << "zorv score: the results cannot be written to standard output.\n";
             return kExitUsage;
         }
-        return kExitOk;
+        return status;
     }
     std::string error;
     if (!WriteOutputFile(options.jsonPath, writeJson, error)) {
@@ -195,7 +247,7 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err) 
             << "': " << error << ".\n";
         return kExitUsage;
     }
-    return kExitOk;
+    return status;
 }
 
 }  // namespace
@@ -208,7 +260,8 @@ bool IsCommandLineInvocation(int argc, const char* const* argv) {
     return first == "score" || first == "--help" || first == "-h";
 }
 
-int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   const CommandLineEdges& edges) {
     CLI::App app{
         "Vocarra Aptivane Scoring Program (ZORV) 4.2.\n"
         "Without a subcommand, zorv starts the desktop program.",
@@ -219,10 +272,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     auto* score = app.add_subcommand(
         "score",
         "Loads the occupations database, reads an examinee information file, validates every "
-        "record, reports repeated IDs and scores every accepted examinee. Messages go to "
-        "standard error. Exit status: 0 when the file was read, 1 for wrong usage or an output "
-        "that cannot be written, 2 when the file cannot be read, 3 when the occupations "
-        "database cannot be used.");
+        "record, reports repeated IDs and scores every accepted examinee. With --output it then "
+        "runs the scoring run over the selected examinees and makes their score reports in "
+        "LibreOffice, showing its progress on standard error; Ctrl-C cancels the run (a second "
+        "Ctrl-C ends the program at once). Messages go to standard error. Exit status: 0 when "
+        "the file was read (and every selected examinee's report finished), 1 for wrong usage "
+        "or an output that cannot be written, 2 when the file cannot be read, 3 when the "
+        "occupations database cannot be used, 4 when a selected examinee's report was not "
+        "finished (cancelled, failed, or made with an unexpected error).");
     score->add_option("FILE", options.file, "The examinee information file (*.dat)")->required();
     score
         ->add_option("--json", options.jsonPath,
@@ -234,6 +291,24 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                      "The occupations database (default: OccData.mdb in the program's folder)")
         ->type_name("PATH");
 
+    score
+        ->add_option("--output", options.output,
+                     "What to do with the score reports: none (score only, the default), view "
+                     "(show each in LibreOffice; needs a display), print, save, or printsave "
+                     "(save, then print)")
+        ->check(CLI::IsMember(
+            std::vector<std::string>(std::begin(kOutputValues), std::end(kOutputValues))));
+    score
+        ->add_option("--report-folder", options.reportFolder,
+                     "Where saved reports go (default: the examinee file's folder). A report is "
+                     "saved as ID.doc, or ID - n.doc with the first free n")
+        ->type_name("DIR");
+    score
+        ->add_option("--select", options.select,
+                     "The examinees to make reports for: all (the default) or IDs separated by "
+                     "commas; an ID selects every examinee that has it")
+        ->type_name("all|ID,ID,...");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -243,7 +318,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << "zorv: " << e.what() << "\nRun 'zorv score --help' for the options.\n";
         return kExitUsage;
     }
-    return RunScore(options, out, err);
+    return RunScore(options, out, err, edges);
 }
 
 }  // namespace zorv::cli

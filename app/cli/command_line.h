@@ -1,7 +1,11 @@
 // The command-line face of the program: `zorv score [options] FILE.dat`.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <ostream>
+
+#include "reports/word.h"
 
 namespace zorv::cli {
 
@@ -9,7 +13,17 @@ namespace zorv::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 1;  // wrong usage, or the output cannot be written
 inline constexpr int kExitUnreadableInput = 2;
-inline constexpr int kExitDatabase = 3;  // the occupations database cannot be used
+inline constexpr int kExitDatabase = 3;           // the occupations database cannot be used
+inline constexpr int kExitReportsUnfinished = 4;  // a marked examinee's report was not finished
+
+// What the command line takes from the program's edges.
+struct CommandLineEdges {
+    // Makes the word processor's factory; without it no report can be made.
+    std::function<std::unique_ptr<WordFactory>()> wordFactory;
+    // The width of the terminal that `err` writes to, 0 when it is none: the
+    // run's progress is then written as plain lines.
+    int errTerminalColumns = 0;
+};
 
 // True when the arguments ask for a subcommand of the command line (rather
 // than the desktop program).
@@ -17,6 +31,7 @@ bool IsCommandLineInvocation(int argc, const char* const* argv);
 
 // Runs the command line.  Results go to `out`, messages to `err`; returns the
 // exit status.
-int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   const CommandLineEdges& edges = {});
 
 }  // namespace zorv::cli

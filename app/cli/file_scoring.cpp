@@ -3,6 +3,7 @@
 #include "app/core/error.h"
 #include "occupations/matching.h"
 #include "reports/progress.h"
+#include "reports/scoring_run_texts.h"
 #include "scoring/conversion.h"
 #include "scoring/raw_scoring.h"
 #include "scoring/statistics.h"
@@ -49,14 +50,7 @@ void Match(RecordResult& record, const OccupationTable& occupations, ScoringProg
 }  // namespace
 
 Message UnexpectedErrorMessage(long number, const std::string& description) {
-    Message message;
-    message.icon = MessageIcon::Error;
-    message.title = "Unexpected Error Occurred";
-    message.text =
-        "An error occurred. Program will try to resume.  Score report(s) may not be correct.\r\n"
-        "\r\nError number:  " +
-        std::to_string(number) + "\r\nError Description:  " + description;
-    return message;
+    return run_texts::UnexpectedErrorMessage(number, description);
 }
 
 FileResults ScoreFileRecords(const std::vector<std::string>& lines, MessageBoxes& messages,

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct MatchedRow {
     bool topUp = false;
     bool strong = false;
     bool veryStrong = false;
+};
+
+// An accepted record's report after a scoring run: whether it was finished
+// (put out as asked, without an unexpected error) and the files saved.
+struct ReportOutcome {
+    bool finished = false;
+    std::vector<std::string> files;
 };
 
 struct RecordResult {
@@ -51,6 +59,8 @@ struct RecordResult {
     // each zone's in rank order.
     MatchCounts matchCounts{};
     std::vector<MatchedRow> matches;
+    // Set for every accepted record when a scoring run made reports.
+    std::optional<ReportOutcome> report;
 };
 
 struct FileResults {

@@ -63,7 +63,7 @@ json AcceptedRecord(const RecordResult& record, const OccupationTable& occupatio
     for (const bool flag : record.partOmitted) {
         partOmitted.push_back(flag);
     }
-    return json{
+    json entry{
         {"line", record.line},
         {"accepted", true},
         {"uniqueId", Text(record.uniqueId)},
@@ -85,6 +85,11 @@ json AcceptedRecord(const RecordResult& record, const OccupationTable& occupatio
         {"matchCounts", record.matchCounts},
         {"matches", Matches(record, occupations)},
     };
+    if (record.report) {
+        entry["report"] =
+            json{{"finished", record.report->finished}, {"files", record.report->files}};
+    }
+    return entry;
 }
 
 json RejectedRecord(const RecordResult& record) {

@@ -17,6 +17,8 @@ namespace zorv::cli {
 // accepted record's "matchCounts" and "matches" (five lists of {"code",
 // "title", "strength", "footnoted"}) name the occupations by their rows in
 // `occupations`, which must be the table the records were matched against.
+// When a scoring run made reports, every accepted record has "report":
+// {"finished": bool, "files": [the paths of the reports saved]}.
 // The document is written record by record, one record a line, so that a file
 // of many thousands of examinees needs little memory.
 void WriteScoreResultsJson(std::ostream& out, const std::string& file, const FileResults& results,

@@ -444,6 +444,11 @@ TEST(ScoreCommand, HelpDescribesEveryOption) {
     EXPECT_NE(run.out.find("--json"), std::string::npos);
     EXPECT_NE(run.out.find("--occupations"), std::string::npos);
     EXPECT_NE(run.out.find("3 when the occupations database cannot be used"), std::string::npos);
+    for (const char* option : {"--output", "--report-folder", "--select"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_NE(run.out.find("4 when a selected examinee's report was not finished"),
+              std::string::npos);
     EXPECT_NE(run.out.find("FILE"), std::string::npos);
     EXPECT_NE(run.out.find("Exit status"), std::string::npos);
 }

@@ -1,0 +1,146 @@
+// The scoring run on the command line: `zorv score --output ...` marks the
+// chosen examinees and runs the same run as the main window's "Create Score
+// Reports", with the status texts and both progress bars written to standard
+// error (one line redrawn in place on a terminal, plain lines otherwise) and
+// Ctrl-C asking for cancellation as the cancel window does.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/cli/file_scoring.h"
+#include "examinee/memory_examinee_list.h"
+#include "reports/scoring_run.h"
+#include "reports/word.h"
+
+namespace zorv::cli {
+
+// The values of --output; "none" scores without reports.
+std::optional<ReportOutput> ParseReportOutput(const std::string& value);
+inline constexpr const char* kOutputValues[] = {"none", "view", "print", "save", "printsave"};
+
+// The IDs of --select: "all" gives an empty list.  Throws std::invalid_argument
+// naming an empty ID.
+std::vector<std::string> ParseSelection(const std::string& value);
+
+// The first ID of `ids` that no accepted record of `results` has (IDs as
+// DisplayID shows them), or nothing.
+std::optional<std::string> UnknownId(const std::vector<std::string>& ids,
+                                     const FileResults& results);
+
+// `path` made absolute from the current folder, without "." and ".." parts.
+std::string AbsolutePath(const std::string& path);
+// The folder of the examinee file's absolute path, as the Open command sets
+// the report folder.
+std::string FolderOfExamineeFile(const std::string& file);
+
+// True when a display is there to show a report on.
+bool HasDisplay();
+
+// The width of the terminal on standard error, or 0 when it is not a terminal.
+int StandardErrorColumns();
+
+// What drawing the progress needs to know of standard error.
+struct ProgressDisplay {
+    std::ostream& err;
+    int terminalColumns = 0;  // 0: not a terminal, plain lines
+};
+
+// The run's window on the command line.  Status texts and both bars go to
+// standard error; the other controls have nothing to show.  Its cancel flag
+// is the one Ctrl-C sets (see InterruptAsCancel).
+class TextRunWindow : public ScoringRunWindow {
+  public:
+    TextRunWindow(ProgressDisplay display, ExamineeList& list, ReportOutput output,
+                  std::string reportFolder);
+
+    ExamineeList& List() override { return list_; }
+    void SetListPointerToDefault() override {}
+    void SetCancelRequested(bool requested) override;
+    bool CancelRequested() const override;
+
+    double Value(ProgressBar bar) const override;
+    void SetValue(ProgressBar bar, double value) override;
+    void SetStatus(const std::string& text) override;
+    void YieldToEvents() override;
+
+    void SetStatusToolTip(const std::string&) override {}
+    void SetCountText(const std::string& text) override;
+    void ShowCount(bool visible) override;
+    void SetProgressMaximum(ProgressBar bar, double maximum) override;
+    void ShowProgressBars(bool visible) override;
+    ReportOutput Output() const override { return output_; }
+    std::string ReportFolder() const override { return reportFolder_; }
+    void ShowCancelWindow() override {}
+    void HideCancelWindow() override {}
+    void UnloadCancelWindow() override {}
+    void EnableScoreButton(bool) override {}
+    void EnableMainWindow(bool) override {}
+    void ShowMainWindow(bool) override {}
+    void Pause(std::chrono::milliseconds duration) override;
+
+    // Takes the progress line off the terminal (before a message); the next
+    // change draws it again.
+    void ClearLine();
+
+  private:
+    std::string ProgressText() const;
+    void Draw(bool now);
+
+    ProgressDisplay display_;
+    ExamineeList& list_;
+    ReportOutput output_;
+    std::string reportFolder_;
+    double values_[2] = {0, 0};
+    double maximum_[2] = {0, 0};
+    std::string status_;
+    std::string count_;
+    bool countVisible_ = false;
+    bool barsVisible_ = false;
+    bool lineShown_ = false;
+    std::string lastPlainStatus_;
+    std::string lastPlainCount_;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+// While it lives, Ctrl-C (SIGINT) sets the cancel flag instead of ending the
+// program; a second Ctrl-C ends it at once.  The flag is the one
+// TextRunWindow reads.
+class InterruptAsCancel {
+  public:
+    InterruptAsCancel();
+    ~InterruptAsCancel();
+    InterruptAsCancel(const InterruptAsCancel&) = delete;
+    InterruptAsCancel& operator=(const InterruptAsCancel&) = delete;
+
+    static bool Requested();
+};
+
+struct ReportRequest {
+    ReportOutput output = ReportOutput::Save;
+    std::string reportFolder;
+    std::vector<std::string> selection;  // IDs; empty: every accepted record
+    std::string examineeFile;            // as given
+};
+
+struct ReportsMade {
+    std::size_t marked = 0;
+    std::size_t finished = 0;
+    bool AllFinished() const { return finished == marked; }
+};
+
+// Runs the scoring run over the accepted records of `lines` that the request
+// selects, and sets `report` on every accepted record of `results`.  The
+// template is chosen by the word processor's version, as start-up chooses
+// it.  Messages go to `display.err`.
+ReportsMade RunReports(const ReportRequest& request, const std::vector<std::string>& lines,
+                       FileResults& results, const OccupationTable& occupations,
+                       WordFactory& wordFactory, ProgressDisplay display);
+
+}  // namespace zorv::cli

@@ -1,0 +1,255 @@
+// A whole scoring run of 20 examinees with saving, on LibreOffice and the
+// bundled OccData.mdb, as "Create Score Reports" runs it: the seconds per
+// examinee, and where they go.  Every word-processor operation is timed on
+// its way through; what is left is the run's own work (scoring, conversion,
+// matching, the window).  Counters are seconds per examinee.
+//   scoring_run_bench --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/core/close_application.h"
+#include "examinee/memory_examinee_list.h"
+#include "occupations/jet/jet_database.h"
+#include "occupations/occupations_database.h"
+#include "reports/office/libreoffice_word.h"
+#include "reports/report_contract.h"
+#include "reports/scoring_run.h"
+#include "tests/support/temp_dir.h"
+#include "tools/examinee_generator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kExaminees = 20;
+
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+// Where the time of the word processor goes.
+struct Accounts {
+    std::map<std::string, Clock::duration> spent;
+
+    template <class Operation>
+    auto Time(const std::string& account, Operation&& operation) {
+        const auto start = Clock::now();
+        struct Add {
+            Accounts& accounts;
+            const std::string& account;
+            Clock::time_point start;
+            ~Add() { accounts.spent[account] += Clock::now() - start; }
+        } add{*this, account, start};
+        return operation();
+    }
+};
+
+// The filler's own calls, the template's macros and the output, each in
+// its account.
+class TimedWord : public zorv::WordApplication {
+  public:
+    TimedWord(std::unique_ptr<zorv::WordApplication> word, Accounts& accounts)
+        : word_(std::move(word)), accounts_(accounts) {}
+    ~TimedWord() override {
+        accounts_.Time("quit", [&] {
+            word_.reset();
+            return 0;
+        });
+    }
+
+    std::string Version() override { return word_->Version(); }
+    void SetVisible(bool visible) override {
+        accounts_.Time("other", [&] { word_->SetVisible(visible); });
+    }
+    void AddDocument(const std::string& path) override {
+        accounts_.Time("create", [&] { word_->AddDocument(path); });
+    }
+    int DocumentCount() override {
+        return accounts_.Time("quit", [&] { return word_->DocumentCount(); });
+    }
+    void CloseDocument(int index) override {
+        accounts_.Time("quit", [&] { word_->CloseDocument(index); });
+    }
+    void SetNormalTemplateSaved() override {
+        accounts_.Time("quit", [&] { word_->SetNormalTemplateSaved(); });
+    }
+    void Quit() override {
+        accounts_.Time("quit", [&] { word_->Quit(); });
+    }
+    void Run(const std::string& name) override {
+        const bool percentile = name.rfind(zorv::report::kPercentilePrefix, 0) == 0;
+        const std::string account = percentile               ? "fill"
+                                    : name == "UpdateFields" ? "update_fields"
+                                                             : "macros";
+        accounts_.Time(account, [&] { word_->Run(name); });
+    }
+    void AddTextProperty(const std::string& name) override {
+        accounts_.Time("macros", [&] { word_->AddTextProperty(name); });
+    }
+    void SetProperty(const std::string& name, const std::string& value) override {
+        accounts_.Time("macros", [&] { word_->SetProperty(name, value); });
+    }
+    void SetVariable(const std::string& name, std::int16_t value) override {
+        accounts_.Time("fill", [&] { word_->SetVariable(name, value); });
+    }
+    void GoToBookmark(const std::string& name) override {
+        accounts_.Time("fill", [&] { word_->GoToBookmark(name); });
+    }
+    void TypeText(const std::string& text) override {
+        accounts_.Time("fill", [&] { word_->TypeText(text); });
+    }
+    void HomeKeyLine() override {
+        accounts_.Time("fill", [&] { word_->HomeKeyLine(); });
+    }
+    void EndKeyLineExtend() override {
+        accounts_.Time("fill", [&] { word_->EndKeyLineExtend(); });
+    }
+    void SaveAs(const std::string& name) override {
+        accounts_.Time("save", [&] { word_->SaveAs(name); });
+    }
+    void PrintOut() override {
+        accounts_.Time("other", [&] { word_->PrintOut(); });
+    }
+    void CloseActiveDocument() override {
+        accounts_.Time("quit", [&] { word_->CloseActiveDocument(); });
+    }
+    void EnableFirstMenu() override { word_->EnableFirstMenu(); }
+    void Activate() override { word_->Activate(); }
+    void Maximize() override { word_->Maximize(); }
+
+  private:
+    std::unique_ptr<zorv::WordApplication> word_;
+    Accounts& accounts_;
+};
+
+class TimedFactory : public zorv::WordFactory {
+  public:
+    TimedFactory(zorv::LibreOfficeOptions options, Accounts& accounts)
+        : factory_(std::move(options)), accounts_(accounts) {}
+    std::unique_ptr<zorv::WordApplication> Create() override {
+        auto word = accounts_.Time("start", [&] { return factory_.Create(); });
+        return std::make_unique<TimedWord>(std::move(word), accounts_);
+    }
+
+  private:
+    zorv::LibreOfficeWordFactory factory_;
+    Accounts& accounts_;
+};
+
+class SilentMessageBoxes : public zorv::MessageBoxes {
+  public:
+    int shown = 0;
+    zorv::MessageAnswer Show(const zorv::Message&) override {
+        ++shown;
+        return zorv::MessageAnswer::Ok;
+    }
+};
+
+// The window of a run nobody watches: the list, the bars, the option and
+// the folder; everything else shows nothing.
+class QuietWindow : public zorv::ScoringRunWindow {
+  public:
+    zorv::MemoryExamineeList list;
+    std::string folder;
+    bool cancel = false;
+
+    zorv::ExamineeList& List() override { return list; }
+    void SetListPointerToDefault() override {}
+    void SetCancelRequested(bool requested) override { cancel = requested; }
+    bool CancelRequested() const override { return cancel; }
+    double Value(zorv::ProgressBar bar) const override { return values_[static_cast<int>(bar)]; }
+    void SetValue(zorv::ProgressBar bar, double value) override {
+        values_[static_cast<int>(bar)] = value;
+    }
+    void SetStatus(const std::string&) override {}
+    void YieldToEvents() override {}
+    void SetStatusToolTip(const std::string&) override {}
+    void SetCountText(const std::string&) override {}
+    void ShowCount(bool) override {}
+    void SetProgressMaximum(zorv::ProgressBar, double) override {}
+    void ShowProgressBars(bool) override {}
+    zorv::ReportOutput Output() const override { return zorv::ReportOutput::Save; }
+    std::string ReportFolder() const override { return folder; }
+    void ShowCancelWindow() override {}
+    void HideCancelWindow() override {}
+    void UnloadCancelWindow() override {}
+    void EnableScoreButton(bool) override {}
+    void EnableMainWindow(bool) override {}
+    void ShowMainWindow(bool) override {}
+    void Pause(std::chrono::milliseconds) override {}
+
+  private:
+    double values_[2] = {0, 0};
+};
+
+const zorv::OccupationTable& BundledTable() {
+    static SilentMessageBoxes messages;
+    static zorv::jet::JetEngine engine;
+    static zorv::OccupationsDatabase database(engine, messages, [](bool) {});
+    static const bool loaded = [] {
+        const auto copy = fs::temp_directory_path() / "zorv-bench-run-OccData.mdb";
+        fs::copy_file(fs::path(ZORV_PROGRAM_DIR) / "OccData.mdb", copy,
+                      fs::copy_options::overwrite_existing);
+        return zorv::RunDatabaseSteps(database, zorv::EngineSettings{}, copy.string());
+    }();
+    if (!loaded) {
+        throw std::runtime_error("the bundled occupation table did not load");
+    }
+    return database.Table();
+}
+
+void WholeRunWithSaving(benchmark::State& state) {
+    const auto& table = BundledTable();
+    const auto records = zorv::tools::GenerateValidRecords(kExaminees, 2024);
+    std::vector<std::size_t> accepted(records.size());
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        accepted[i] = i;
+    }
+    const auto examinees = zorv::BuildExamineeCollection(records, accepted);
+    zorv::testing::TempDir temp;
+    auto options = zorv::LibreOfficeOptions::FromEnvironment();
+    options.profileRoot = temp.path() / "profiles";
+
+    Accounts accounts;
+    Clock::duration total{};
+    int runs = 0;
+    for (auto _ : state) {
+        QuietWindow window;
+        window.folder = (temp.path() / ("run-" + std::to_string(++runs))).string();
+        fs::create_directories(window.folder);
+        for (const auto& entry : examinees.entries()) {
+            window.list.AddRow("x" + zorv::ExamineeListRow(entry.sheet, entry.uniqueId));
+        }
+        SilentMessageBoxes messages;
+        TimedFactory factory(options, accounts);
+        const zorv::ScoringRunSetup setup{examinees, table, "/bench/exams.dat", ZORV_PROGRAM_DIR,
+                                          "Report.dotm"};
+        const auto start = Clock::now();
+        const auto result = zorv::ScoringRun(window, messages, factory, setup);
+        total += Clock::now() - start;
+        if (!result.EveryExamineeFinished() || messages.shown != 0) {
+            state.SkipWithError("a report was not finished");
+        }
+    }
+    const double examineesRun = static_cast<double>(runs) * kExaminees;
+    Clock::duration office{};
+    for (const auto& [account, spent] : accounts.spent) {
+        state.counters[account + "_s"] = Seconds(spent) / examineesRun;
+        office += spent;
+    }
+    state.counters["run_s"] = Seconds(total - office) / examineesRun;
+    state.counters["per_examinee_s"] = Seconds(total) / examineesRun;
+}
+
+BENCHMARK(WholeRunWithSaving)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,698 @@
+#include "reports/scoring_run.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "app/core/error.h"
+#include "app/core/file_routines.h"
+#include "app/core/general_utility.h"
+#include "examinee/codepage.h"
+#include "examinee/examinee_text.h"
+#include "examinee/scan_sheet.h"
+#include "occupations/matching.h"
+#include "reports/report_contract.h"
+#include "reports/report_file_name.h"
+#include "reports/report_filling.h"
+#include "reports/scoring_run_texts.h"
+#include "scoring/conversion.h"
+#include "scoring/raw_scoring.h"
+
+namespace zorv {
+
+namespace {
+
+namespace macros = report::macros;
+
+// What the run does after a step.
+enum class Flow {
+    Next,         // the next step
+    EndRun,       // leave the loop over the rows: the end of the run
+    EndExaminee,  // the end of this examinee (its row keeps its mark)
+    Redo,         // this examinee again, from a new instance and a new document
+};
+
+// Where an examinee's turn stands; it decides what the word processor going
+// away means.
+enum class Stage {
+    Preparing,  // the report is being made or put out
+    Viewing,    // the user is looking at the report
+    PutOut,     // the output is over; only closing the report remains
+    Ending,     // the end of the examinee
+};
+
+// One marked examinee's turn.
+struct Turn {
+    std::int32_t row = 0;
+    ExamineeReport* report = nullptr;
+    ReportOutput output = ReportOutput::View;
+    double overallAtStart = 0;  // ProgressBar1 when the turn began
+    int redos = 0;
+    Stage stage = Stage::Preparing;
+    std::string name;          // the trimmed full name, UTF-8
+    std::string reportFolder;  // as read for this report
+    // "ChangeDirectoryToSaveIn" made the report folder the one a bare file
+    // name is saved in.
+    bool folderHandedOver = false;
+    bool saved = false;
+    bool printed = false;
+    bool shown = false;  // made visible for viewing
+    bool viewed = false;
+    bool mainWindowHidden = false;
+    std::string fileName;
+    std::size_t endIndex = 0;  // the first step of the end of the examinee
+
+    bool PutOutAsAsked() const {
+        switch (output) {
+            case ReportOutput::View:
+                return viewed;
+            case ReportOutput::Print:
+                return printed;
+            case ReportOutput::Save:
+                return saved;
+            case ReportOutput::PrintSave:
+                return saved && printed;
+        }
+        return false;
+    }
+};
+
+using Step = std::function<Flow()>;
+
+class Run {
+  public:
+    Run(ScoringRunWindow& window, MessageBoxes& messages, WordFactory& wordFactory,
+        const ScoringRunSetup& setup)
+        : window_(window),
+          list_(window.List()),
+          messages_(messages),
+          wordFactory_(wordFactory),
+          setup_(setup) {}
+
+    ScoringRunResult Go();
+
+  private:
+    bool StartOfRun();
+    bool ExamineeTurn(std::int32_t row, ExamineeReport& report);
+    std::vector<Step> ExamineeSteps(Turn& turn);
+    void EndOfRun();
+
+    // The handler every step runs under.
+    Flow RunStep(const Step& step, Turn* turn);
+    Flow HandleRunError(long number, const std::string& description, Turn* turn);
+    Flow WordGone(long number, const std::string& description, Turn* turn);
+    void ShowUnexpected(Turn* turn, long number, const std::string& description);
+
+    // Steps.
+    static Step Do(std::function<void()> action) {
+        return [action = std::move(action)] {
+            action();
+            return Flow::Next;
+        };
+    }
+    Step CancellationCheck() {
+        return [this] { return window_.CancelRequested() ? Flow::EndRun : Flow::Next; };
+    }
+    // A step on the turn's instance.  Without one it fails as a call on no
+    // object does, which brings a new instance; once the report is out there
+    // is nothing left to do with an instance that went away.
+    Step WithWord(Turn& turn, std::function<void(WordApplication&)> action) {
+        return [this, &turn, action = std::move(action)] {
+            if (!word_) {
+                if (turn.stage != Stage::Preparing) {
+                    return Flow::Next;
+                }
+                throw ZorvError(word_errors::kObjectNotSet,
+                                StandardErrorText(errors::kObjectNotSet));
+            }
+            action(*word_);
+            return Flow::Next;
+        };
+    }
+    Step RunMacro(Turn& turn, std::string_view macro) {
+        return WithWord(turn,
+                        [name = std::string(macro)](WordApplication& word) { word.Run(name); });
+    }
+    Step Status(Turn& turn, std::string_view activity) {
+        return Do([this, &turn, activity] {
+            window_.SetStatus(run_texts::ProcessingStatus(turn.name, activity));
+        });
+    }
+    void Bars(double examineeValue, double overallAmount) {
+        window_.SetValue(ProgressBar::Examinee, examineeValue);
+        window_.SetValue(ProgressBar::Overall, window_.Value(ProgressBar::Overall) + overallAmount);
+    }
+
+    Flow StartInstance(Turn& turn);
+    Flow TakeExaminee(Turn& turn);
+    Flow WaitUntilReportClosed(Turn& turn);
+    void CloseEveryDocument();
+    void EndOfExamineeRow(Turn& turn);
+    std::string TemplatePath() const;
+
+    ScoringRunWindow& window_;
+    ExamineeList& list_;
+    MessageBoxes& messages_;
+    WordFactory& wordFactory_;
+    const ScoringRunSetup& setup_;
+    ScoringRunResult result_;
+
+    std::int32_t markedCount_ = 0;  // N
+    std::int32_t ordinal_ = 0;      // k
+    std::unique_ptr<WordApplication> word_;
+    CFCScanSheet sheet_;
+    std::string testForm_;
+    RawScores raw_{};
+    UncorrectedScores uncorrected_{};
+    PartOmittedFlags partOmitted_{};
+    AbilityScores abilities_{};
+    OccupationMatches matches_{};
+    MatchCounts matchCounts_{};
+    PartItemCounts itemCounts_{};
+};
+
+ScoringRunResult Run::Go() {
+    if (!StartOfRun()) {
+        return std::move(result_);
+    }
+    // The rows as they stand when the loop starts; every row, marked or not,
+    // shows that a new instance is on its way.
+    const std::int32_t rowCount = list_.RowCount();
+    for (std::int32_t row = 0; row < rowCount; ++row) {
+        window_.SetStatus(std::string(run_texts::kOpeningWordForRow));
+        window_.SetValue(ProgressBar::Examinee, 0);
+        if (!IsMarked(list_.RowText(row))) {
+            continue;
+        }
+        ++ordinal_;
+        window_.ShowCount(true);
+        window_.SetCountText(run_texts::CountText(ordinal_, markedCount_));
+        const auto index = static_cast<std::size_t>(ordinal_ - 1);
+        if (index >= result_.examinees.size()) {
+            break;  // the list cannot gain marks while the window is disabled
+        }
+        if (!ExamineeTurn(row, result_.examinees[index])) {
+            break;
+        }
+    }
+    EndOfRun();
+    return std::move(result_);
+}
+
+bool Run::StartOfRun() {
+    window_.SetCancelRequested(false);
+    window_.EnableMainWindow(false);
+    const std::int32_t rowCount = list_.RowCount();
+    for (std::int32_t row = 0; row < rowCount; ++row) {
+        const auto& text = list_.RowText(row);
+        if (IsMarked(text)) {
+            ++markedCount_;
+            ExamineeReport report;
+            report.row = row;
+            report.uniqueId = RowUniqueID(text);
+            result_.examinees.push_back(std::move(report));
+        }
+        list_.SetHighlight(row, false);
+    }
+    list_.Redraw();
+    if (markedCount_ == 0) {
+        messages_.Show(run_texts::NothingSelectedMessage());
+        window_.EnableScoreButton(false);
+        window_.UnloadCancelWindow();
+        window_.EnableMainWindow(true);
+        return false;
+    }
+    window_.SetStatus(std::string(run_texts::kOpeningWord));
+    window_.SetProgressMaximum(ProgressBar::Overall, kExamineeProgress * markedCount_);
+    window_.SetProgressMaximum(ProgressBar::Examinee, kExamineeProgress);
+    window_.ShowProgressBars(true);
+    itemCounts_ = kReportPartItemCounts;
+    ordinal_ = 0;
+    window_.SetValue(ProgressBar::Overall, 0);
+    return true;
+}
+
+bool Run::ExamineeTurn(std::int32_t row, ExamineeReport& report) {
+    Turn turn;
+    turn.row = row;
+    turn.report = &report;
+    turn.output = window_.Output();
+    turn.overallAtStart = window_.Value(ProgressBar::Overall);
+    report.reached = true;
+
+    auto steps = ExamineeSteps(turn);
+    std::size_t next = 0;
+    while (next < steps.size()) {
+        switch (RunStep(steps[next], &turn)) {
+            case Flow::Next:
+                ++next;
+                break;
+            case Flow::EndRun:
+                return false;
+            case Flow::EndExaminee:
+                next = std::max(next + 1, turn.endIndex);
+                break;
+            case Flow::Redo:
+                steps = ExamineeSteps(turn);
+                next = 0;
+                break;
+        }
+    }
+    return true;
+}
+
+// The steps of one examinee, from the start of its instance to the end of
+// its turn.  A step that fails is handled by RunStep, which usually goes on
+// with the next one.  Built again for a redo: outputs already made (the file
+// saved before printing failed) are not made twice.
+std::vector<Step> Run::ExamineeSteps(Turn& turn) {
+    std::vector<Step> steps;
+    const auto add = [&steps](Step step) { steps.push_back(std::move(step)); };
+    const auto yield = [this] { window_.YieldToEvents(); };
+
+    // A new instance, invisible.
+    add([this, &turn] { return StartInstance(turn); });
+    add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
+    add(Do([this] { Bars(2, kInstanceStartedProgress); }));
+
+    // The report document from the template.
+    add(Do([this] { window_.SetStatus(std::string(run_texts::kOpeningTemplate)); }));
+    add(WithWord(turn, [this](WordApplication& word) { word.AddDocument(TemplatePath()); }));
+    add(Do([this] { Bars(4, kDocumentCreatedProgress); }));
+
+    add(Do([this] { window_.ShowCancelWindow(); }));
+    add(CancellationCheck());
+
+    add([this, &turn] { return TakeExaminee(turn); });
+
+    // Scoring, conversion and matching.
+    add(Status(turn, run_texts::kScoring));
+    add(CancellationCheck());
+    add(Do([this] { ScoreExaminee(sheet_.value(), testForm_, raw_, uncorrected_, partOmitted_); }));
+    add(CancellationCheck());
+    add(Do([this, yield] {
+        Bars(5, kRawScoringProgress);
+        yield();
+    }));
+    add(Do([this] { ConvertRawScores(testForm_, raw_, abilities_); }));
+    add(CancellationCheck());
+    add(Do([this, yield] {
+        Bars(30, kConversionProgress);
+        yield();
+    }));
+    add(Status(turn, run_texts::kIdentifyingOccupations));
+    add(Do([this] {
+        MatchOccupations(abilities_, partOmitted_, setup_.occupations, window_, matches_,
+                         matchCounts_);
+    }));
+    add(CancellationCheck());
+    add(Do(yield));
+
+    // The report form.
+    add(Do([this, &turn, yield] {
+        window_.SetStatus(run_texts::ProcessingStatus(turn.name, run_texts::kOpeningReportForm));
+        Bars(55, kReportFormProgress);
+        yield();
+    }));
+    add(RunMacro(turn, macros::kOnOpen));
+    add(WithWord(turn, [](WordApplication& word) {
+        word.AddTextProperty(std::string(report::kTransferProperty));
+    }));
+    add(RunMacro(turn, macros::kDontPrintInTheBackground));
+    add(Do([this, yield] {
+        Bars(60, kReportOpenedProgress);
+        yield();
+    }));
+
+    // The fillers.
+    add(Status(turn, run_texts::kInsertingIdInfo));
+    add(CancellationCheck());
+    add(WithWord(turn,
+                 [this](WordApplication& word) { InsertIdentification(word, sheet_.value()); }));
+    add(CancellationCheck());
+    add(Do([this, yield] {
+        Bars(65, kIdentificationProgress);
+        yield();
+    }));
+    add(Status(turn, run_texts::kInsertingRawScores));
+    add(CancellationCheck());
+    add(WithWord(turn, [this](WordApplication& word) {
+        InsertRawScores(word, window_, raw_, itemCounts_, uncorrected_);
+    }));
+    add(CancellationCheck());
+    add(Do(yield));
+    add(Status(turn, run_texts::kInsertingPercentiles));
+    add(CancellationCheck());
+    add(WithWord(turn,
+                 [this](WordApplication& word) { InsertPercentiles(word, window_, abilities_); }));
+    add(CancellationCheck());
+    add(Do(yield));
+    add(WithWord(turn, [this](WordApplication& word) {
+        InsertOccupations(word, window_, matches_, matchCounts_, sheet_.fullname());
+    }));
+    add(CancellationCheck());
+    add(RunMacro(turn, macros::kGoToEndOfDocument));
+    add(RunMacro(turn, macros::kUpdateFields));
+    add(RunMacro(turn, macros::kGoToStartOfDocument));
+
+    // The report folder, read anew for each report.
+    add(Do([this, &turn] { turn.reportFolder = std::string(TrimBlanks(window_.ReportFolder())); }));
+    add(WithWord(turn, [&turn](WordApplication& word) {
+        word.SetProperty(std::string(report::kTransferProperty), turn.reportFolder);
+    }));
+    add(Do(yield));
+    add(WithWord(turn, [&turn](WordApplication& word) {
+        word.Run(std::string(macros::kChangeDirectoryToSaveIn));
+        turn.folderHandedOver = true;
+    }));
+    add(RunMacro(turn, macros::kNoTemplateSave));
+    add(CancellationCheck());
+
+    if (turn.output == ReportOutput::View) {
+        add(Do([this, &turn, yield] {
+            window_.HideCancelWindow();
+            window_.SetStatus(run_texts::FinishedStatus(turn.name));
+            Bars(kExamineeProgress, kFinishedProgress);
+            yield();
+        }));
+        add(WithWord(turn, [](WordApplication& word) { word.EnableFirstMenu(); }));
+        add(WithWord(turn, [&turn](WordApplication& word) {
+            word.SetVisible(true);
+            turn.shown = true;
+        }));
+        add(Do([this, &turn] {
+            window_.ShowMainWindow(false);
+            turn.mainWindowHidden = true;
+        }));
+        add(WithWord(turn, [](WordApplication& word) { word.Activate(); }));
+        add(WithWord(turn, [](WordApplication& word) { word.Maximize(); }));
+        add([this, &turn] { return WaitUntilReportClosed(turn); });
+        add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
+        add(Do([this, &turn] {
+            window_.ShowMainWindow(true);
+            turn.mainWindowHidden = false;
+        }));
+    } else {
+        const bool save =
+            turn.output == ReportOutput::Save || turn.output == ReportOutput::PrintSave;
+        const bool print =
+            turn.output == ReportOutput::Print || turn.output == ReportOutput::PrintSave;
+        if (save && !turn.saved) {
+            add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
+            add(Do([this, &turn] {
+                turn.fileName = ReportFileName(turn.reportFolder, DisplayID(sheet_.ID()),
+                                               [](std::string& path) { return FileExists(path); });
+            }));
+            add(Status(turn, run_texts::kSavingFile));
+            add(CancellationCheck());
+            add(WithWord(turn, [this, &turn](WordApplication& word) {
+                const std::string plainName = std::string(TrimBlanks(DisplayID(sheet_.ID()))) +
+                                              std::string(kReportFileExtension);
+                const std::string path = ReportFilePath(turn.reportFolder, turn.fileName);
+                // The plain name alone lands in the folder "ChangeDirectoryToSaveIn"
+                // chose; without that folder the name goes with its folder, so
+                // the report is never saved anywhere else.
+                word.SaveAs(turn.fileName == plainName && turn.folderHandedOver ? turn.fileName
+                                                                                : path);
+                turn.saved = true;
+                turn.report->savedFiles.push_back(path);
+            }));
+            add(CancellationCheck());
+        }
+        if (print && !turn.printed) {
+            add(Status(turn, run_texts::kPrintingFile));
+            add(CancellationCheck());
+            add(WithWord(turn, [&turn](WordApplication& word) {
+                word.PrintOut();
+                turn.printed = true;
+                turn.report->printed = true;
+            }));
+        }
+        add(Do([&turn] { turn.stage = Stage::PutOut; }));
+
+        // Closing the report.
+        add(Do(yield));
+        add(RunMacro(turn, macros::kAllowClose));
+        add(RunMacro(turn, macros::kResetSettings));
+        add(RunMacro(turn, macros::kDontPromptForSaving));
+        add(WithWord(turn, [](WordApplication& word) { word.CloseActiveDocument(); }));
+        add(Do([this, &turn] {
+            window_.SetStatus(run_texts::FinishedStatus(turn.name));
+            Bars(kExamineeProgress, kFinishedProgress);
+        }));
+    }
+
+    // The end of the examinee.
+    turn.endIndex = steps.size();
+    add(Do([&turn] { turn.stage = Stage::Ending; }));
+    add(Do([this] { CloseEveryDocument(); }));
+    add(Do([this] {
+        if (word_) {
+            word_->SetNormalTemplateSaved();
+        }
+    }));
+    add(Do([this] {
+        if (word_) {
+            word_->Quit();
+        }
+    }));
+    add(Do([this] { word_.reset(); }));
+    add(Do([this, &turn] { EndOfExamineeRow(turn); }));
+    return steps;
+}
+
+Flow Run::StartInstance(Turn& turn) {
+    try {
+        word_ = wordFactory_.Create();
+    } catch (const ZorvError& error) {
+        // Without an instance nothing of this examinee's report can be made.
+        ShowUnexpected(&turn, error.number(), error.description());
+        return Flow::EndExaminee;
+    } catch (const std::exception& error) {
+        ShowUnexpected(&turn, errors::kCannotCreateObject, error.what());
+        return Flow::EndExaminee;
+    }
+    return Flow::Next;
+}
+
+Flow Run::TakeExaminee(Turn& turn) {
+    list_.SetHighlight(turn.row, true);
+    list_.Redraw();
+    const auto* examinee = setup_.examinees.Find(RowUniqueID(list_.RowText(turn.row)));
+    if (examinee == nullptr) {
+        // Never another examinee's data in this one's report.
+        ShowUnexpected(&turn, errors::kInvalidProcedureCall,
+                       StandardErrorText(errors::kInvalidProcedureCall));
+        return Flow::EndExaminee;
+    }
+    sheet_.setValue(examinee->value());
+    turn.name = Windows1252ToUtf8(TrimBlanks(sheet_.fullname()));
+    return Flow::Next;
+}
+
+Flow Run::WaitUntilReportClosed(Turn& turn) {
+    if (!turn.shown) {
+        // A report that could not be shown cannot be closed by the user.
+        return Flow::Next;
+    }
+    turn.stage = Stage::Viewing;
+    if (!word_) {
+        throw ZorvError(word_errors::kObjectNotSet, StandardErrorText(errors::kObjectNotSet));
+    }
+    do {
+        window_.YieldToEvents();
+        window_.Pause(kViewingPollInterval);
+    } while (word_->DocumentCount() != 0);
+    turn.viewed = true;
+    turn.stage = Stage::PutOut;
+    return Flow::Next;
+}
+
+void Run::CloseEveryDocument() {
+    if (!word_) {
+        return;
+    }
+    for (int index = word_->DocumentCount(); index >= 1; --index) {
+        word_->CloseDocument(index);
+    }
+}
+
+void Run::EndOfExamineeRow(Turn& turn) {
+    if (turn.PutOutAsAsked()) {
+        const std::string text = list_.RowText(turn.row);
+        if (IsMarked(text)) {
+            list_.SetRowText(turn.row, text.substr(1));
+        }
+        turn.report->putOut = true;
+    }
+    list_.SetHighlight(turn.row, false);
+    list_.Redraw();
+}
+
+void Run::EndOfRun() {
+    window_.ShowProgressBars(false);
+    window_.SetListPointerToDefault();
+    window_.ShowCount(false);
+    window_.SetStatus(setup_.examineeFilePath);
+    window_.SetStatusToolTip("");
+    window_.SetValue(ProgressBar::Overall, 0);
+    window_.SetValue(ProgressBar::Examinee, 0);
+    window_.YieldToEvents();
+    window_.UnloadCancelWindow();
+
+    // An instance still open (after a cancellation or the end of the run on
+    // an error) is closed without saving and quit.
+    const bool cancelled = window_.CancelRequested();
+    const std::vector<Step> closing = {
+        [this, cancelled] {
+            if (word_ && cancelled) {
+                word_->Run(std::string(macros::kAllowClose));
+            }
+            return Flow::Next;
+        },
+        [this, cancelled] {
+            if (word_ && cancelled) {
+                word_->Run(std::string(macros::kDontPromptForSaving));
+            }
+            return Flow::Next;
+        },
+        Do([this] { CloseEveryDocument(); }),
+        Do([this] {
+            if (word_) {
+                word_->SetNormalTemplateSaved();
+            }
+        }),
+        Do([this] {
+            if (word_) {
+                word_->Quit();
+            }
+        }),
+        Do([this] { word_.reset(); }),
+    };
+    for (const auto& step : closing) {
+        RunStep(step, nullptr);
+    }
+
+    bool anyMarked = false;
+    const std::int32_t rowCount = list_.RowCount();
+    for (std::int32_t row = 0; row < rowCount; ++row) {
+        anyMarked = anyMarked || IsMarked(list_.RowText(row));
+        list_.SetHighlight(row, false);
+    }
+    list_.Redraw();
+    window_.EnableScoreButton(anyMarked);
+    window_.EnableMainWindow(true);
+    window_.ShowMainWindow(true);
+}
+
+Flow Run::RunStep(const Step& step, Turn* turn) {
+    try {
+        return step();
+    } catch (const ZorvError& error) {
+        return HandleRunError(error.number(), error.description(), turn);
+    } catch (const std::bad_alloc&) {
+        return HandleRunError(errors::kOutOfMemory, StandardErrorText(errors::kOutOfMemory), turn);
+    } catch (const std::exception& error) {
+        return HandleRunError(errors::kInternalError, error.what(), turn);
+    }
+}
+
+Flow Run::HandleRunError(long number, const std::string& description, Turn* turn) {
+    if (IsWordGone(number)) {
+        return WordGone(number, description, turn);
+    }
+    Flow flow = Flow::Next;
+    switch (number) {
+        case word_errors::kTemplateNotOpened:
+            messages_.Show(run_texts::TemplateNotFoundMessage(TrimBlanks(setup_.reportTemplateName),
+                                                              setup_.appFolder));
+            flow = Flow::EndRun;
+            break;
+        case word_errors::kFileNameNotPossible:
+            messages_.Show(run_texts::InvalidDriveMessage());
+            window_.SetCancelRequested(true);
+            flow = Flow::EndRun;
+            break;
+        case word_errors::kRemoteServerUnavailable:
+            break;
+        default:
+            ShowUnexpected(turn, number, description);
+            break;
+    }
+    if (turn != nullptr && turn->stage == Stage::Viewing) {
+        // Looking at the report failed: the wait is over, the user did not
+        // close it.
+        turn->stage = Stage::PutOut;
+    }
+    return turn == nullptr ? Flow::Next : flow;
+}
+
+Flow Run::WordGone(long number, const std::string& description, Turn* turn) {
+    // The instance went away, and the report document with it.
+    word_.reset();
+    if (turn == nullptr) {
+        return Flow::Next;
+    }
+    switch (turn->stage) {
+        case Stage::Viewing:
+            // The user quit the word processor with the report.
+            turn->viewed = true;
+            turn->stage = Stage::PutOut;
+            return Flow::Next;
+        case Stage::PutOut:
+        case Stage::Ending:
+            return Flow::Next;
+        case Stage::Preparing:
+            break;
+    }
+    if (turn->redos == kMaxRedosAfterWordGone) {
+        ShowUnexpected(turn, number, description);
+        return Flow::EndExaminee;
+    }
+    ++turn->redos;
+    if (turn->mainWindowHidden) {
+        window_.ShowMainWindow(true);
+        turn->mainWindowHidden = false;
+    }
+    turn->shown = false;
+    turn->folderHandedOver = false;
+    window_.SetValue(ProgressBar::Examinee, 0);
+    window_.SetValue(ProgressBar::Overall, turn->overallAtStart);
+    return Flow::Redo;
+}
+
+void Run::ShowUnexpected(Turn* turn, long number, const std::string& description) {
+    messages_.Show(run_texts::UnexpectedErrorMessage(number, description));
+    if (turn != nullptr) {
+        turn->report->unexpectedError = true;
+    }
+}
+
+std::string Run::TemplatePath() const {
+    const std::string path =
+        setup_.appFolder + "/" + std::string(TrimBlanks(setup_.reportTemplateName));
+    // The program's files are found without regard to case.
+    const auto found = FindPathIgnoringCase(path);
+    return found ? found->string() : path;
+}
+
+}  // namespace
+
+bool ScoringRunResult::EveryExamineeFinished() const {
+    return std::all_of(examinees.begin(), examinees.end(),
+                       [](const ExamineeReport& report) { return report.Finished(); });
+}
+
+ScoringRunResult ScoringRun(ScoringRunWindow& window, MessageBoxes& messages,
+                            WordFactory& wordFactory, const ScoringRunSetup& setup) {
+    return Run(window, messages, wordFactory, setup).Go();
+}
+
+std::string RowUniqueID(const std::string& rowText) {
+    const auto colon = rowText.rfind(':');
+    return colon == std::string::npos ? rowText : rowText.substr(colon + 1);
+}
+
+}  // namespace zorv

@@ -1,0 +1,108 @@
+// The scoring run: every examinee marked in the examinee list, in list order,
+// through raw scoring, conversion, occupation matching and the filling of its
+// report in the word processor, and then the report put out as the output
+// option says (viewed, printed, saved, or saved and printed).  The main
+// window's "Create Score Reports" starts it; the command line runs it too.
+//
+// Each examinee gets its own word-processor instance, started and quit within
+// its turn.  A row loses its mark only when its report was put out as asked,
+// so whatever was not finished (cancelled, failed to save or print, template
+// missing) can be run again.  From the first instance on, every failure is
+// handled by its number (HandleRunError in the source):
+//   - the word processor gone (-2147417848, -2147023174, 91) before the
+//     report was put out: a new instance and the examinee redone from the
+//     creation of its document, both bars back where they were at its start,
+//     no message; after three redos of one examinee the message of any other
+//     error and the next examinee, the row keeping its mark.  Gone while the
+//     report is viewed (the user quit the word processor): the report counts
+//     as viewed.  Gone after the report was put out: the rest of the closing
+//     is not needed;
+//   - 5151 (the template cannot be opened): a message, then the end of the
+//     run;
+//   - 5487 (the report's name cannot be saved on that drive): a message,
+//     all scoring cancelled, the end of the run;
+//   - 462: the next step, without a message;
+//   - any other: the "Unexpected Error Occurred" message, then the next step
+//     (a failure inside a filler, matching or scoring skips the rest of that
+//     routine).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/core/message_box.h"
+#include "examinee/loading.h"
+#include "occupations/occupation_table.h"
+#include "reports/scoring_run_window.h"
+#include "reports/word.h"
+
+namespace zorv {
+
+// What the run adds to the progress bars per examinee: 640 in all when
+// matching runs (it adds 20 of them itself), 621 when it does not (1).
+inline constexpr double kExamineeProgress = 640;
+inline constexpr double kInstanceStartedProgress = 2;
+inline constexpr double kDocumentCreatedProgress = 2;
+inline constexpr double kRawScoringProgress = 1;
+inline constexpr double kConversionProgress = 25;
+inline constexpr double kReportFormProgress = 5;
+inline constexpr double kReportOpenedProgress = 5;
+inline constexpr double kIdentificationProgress = 5;
+inline constexpr double kFinishedProgress = 10;
+
+// How often a viewed report is looked at to see whether the user closed it.
+inline constexpr std::chrono::milliseconds kViewingPollInterval{3000};
+// How many times one examinee is redone after the word processor went away.
+inline constexpr int kMaxRedosAfterWordGone = 3;
+
+// What the run works on besides the window.
+struct ScoringRunSetup {
+    // The examinees of the file last opened, found by the rows' UniqueIDs.
+    const ExamineeCollection& examinees;
+    // Matching reads it; loaded once by the program.
+    const OccupationTable& occupations;
+    // The examinee file's full path (UTF-8), shown when the run ends.
+    std::string examineeFilePath;
+    // The program's folder (no trailing "/") and the report template's file
+    // name in it, as start-up chose it.
+    std::string appFolder;
+    std::string reportTemplateName;
+};
+
+// One marked examinee's outcome.
+struct ExamineeReport {
+    std::int32_t row = -1;         // its row when the run started
+    std::string uniqueId;          // Windows-1252
+    bool reached = false;          // the run started its turn
+    bool putOut = false;           // its report was put out as asked; the row lost its mark
+    bool unexpectedError = false;  // an "Unexpected Error Occurred" message was shown in its turn
+    std::vector<std::string> savedFiles;  // each saved report's path
+    bool printed = false;
+
+    // Put out as asked, and without an unexpected error on the way.
+    bool Finished() const { return putOut && !unexpectedError; }
+};
+
+struct ScoringRunResult {
+    // One entry per row marked when the run started, in list order.
+    std::vector<ExamineeReport> examinees;
+
+    bool EveryExamineeFinished() const;
+};
+
+// Runs the scoring run over the rows marked in `window.List()`.  Messages go
+// to `messages`; every instance comes from `wordFactory` and is quit or
+// dropped before this returns.  Afterwards no row is highlighted, the bars
+// are hidden and at 0, the "Count" panel hidden, the "Status" panel shows the
+// examinee file's path, the cancel window is unloaded, "Create Score Reports"
+// is enabled exactly when a row is still marked, and the main window is
+// enabled and shown.
+ScoringRunResult ScoringRun(ScoringRunWindow& window, MessageBoxes& messages,
+                            WordFactory& wordFactory, const ScoringRunSetup& setup);
+
+// The row's UniqueID: the text after its last ":" (the UniqueID holds no
+// ":", while a name may).
+std::string RowUniqueID(const std::string& rowText);
+
+}  // namespace zorv

@@ -1,0 +1,63 @@
+#include "reports/scoring_run_texts.h"
+
+namespace zorv::run_texts {
+
+namespace {
+
+Message ErrorMessage(std::string_view title, std::string text) {
+    Message message;
+    message.icon = MessageIcon::Error;
+    message.title = std::string(title);
+    message.text = std::move(text);
+    return message;
+}
+
+}  // namespace
+
+std::string ProcessingStatus(std::string_view name, std::string_view activity) {
+    std::string status(kProcessing);
+    status += name;
+    status += activity;
+    return status;
+}
+
+std::string FinishedStatus(std::string_view name) {
+    return std::string(kFinishedProcessing) + std::string(name);
+}
+
+std::string CountText(std::int32_t k, std::int32_t n) {
+    return std::to_string(k) + " of " + std::to_string(n);
+}
+
+Message NothingSelectedMessage() {
+    Message message;
+    message.icon = MessageIcon::None;
+    message.title = std::string(kNothingSelectedTitle);
+    message.text = std::string(kNothingSelectedText);
+    return message;
+}
+
+Message TemplateNotFoundMessage(std::string_view reportTemplateName, std::string_view appFolder) {
+    const std::string name(reportTemplateName);
+    const std::string folder = appFolder.empty() ? std::string("/") : std::string(appFolder);
+    return ErrorMessage(kTemplateNotFoundTitle,
+                        "The template '" + name + "' was not found in path '" + folder +
+                            "'.  Check to see that the file exists there.  If you renamed it, "
+                            "please rename it back to '" +
+                            name +
+                            "'.  If you don't know where this file is, please reinstall the "
+                            "application.");
+}
+
+Message InvalidDriveMessage() {
+    return ErrorMessage(kInvalidDriveTitle, std::string(kInvalidDriveText));
+}
+
+Message UnexpectedErrorMessage(long number, std::string_view description) {
+    return ErrorMessage(kUnexpectedErrorTitle,
+                        std::string(kUnexpectedErrorLead) +
+                            "\r\n\r\nError number:  " + std::to_string(number) +
+                            "\r\nError Description:  " + std::string(description));
+}
+
+}  // namespace zorv::run_texts

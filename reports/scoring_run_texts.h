@@ -1,0 +1,64 @@
+// The texts of the scoring run: what the "Status" and "Count" panels show
+// while it works, and the messages it shows.  All texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/core/message_box.h"
+
+namespace zorv::run_texts {
+
+// The "Status" panel.
+inline constexpr std::string_view kOpeningWord = "Opening Word for background processing";
+inline constexpr std::string_view kOpeningWordForRow =
+    "Opening Word for background processing (this may take a few seconds)";
+inline constexpr std::string_view kOpeningTemplate =
+    "Opening report template (this may take a few seconds)";
+inline constexpr std::string_view kProcessing = "Processing ";
+inline constexpr std::string_view kScoring = ":  Scoring";
+inline constexpr std::string_view kIdentifyingOccupations = ":  Identifying Occupations";
+inline constexpr std::string_view kOpeningReportForm =
+    ":  Opening Report Form (will take a few seconds)";
+inline constexpr std::string_view kInsertingIdInfo = ":  Inserting ID info";
+inline constexpr std::string_view kInsertingRawScores = ":  Inserting raw scores";
+inline constexpr std::string_view kInsertingPercentiles = ":  Inserting percentiles";
+inline constexpr std::string_view kSavingFile = ":  Saving file";
+inline constexpr std::string_view kPrintingFile = ":  Printing file";
+inline constexpr std::string_view kFinishedProcessing = "Finished processing ";
+
+// "Processing " + name + `activity`, as in "Processing Mary Smith:  Scoring".
+std::string ProcessingStatus(std::string_view name, std::string_view activity);
+// "Finished processing " + name.
+std::string FinishedStatus(std::string_view name);
+// The "Count" panel: "2 of 5".
+std::string CountText(std::int32_t k, std::int32_t n);
+
+// No row marked when the run starts: OK, no icon.
+inline constexpr std::string_view kNothingSelectedTitle = "No Examinee Was Selected";
+inline constexpr std::string_view kNothingSelectedText =
+    "No examinee was selected to be scored.  Please select one or examinees and retry.";
+Message NothingSelectedMessage();
+
+// Error 5151: the report template could not be opened.  `appFolder` is the
+// program's folder (the empty text for the root folder, shown as "/").
+inline constexpr std::string_view kTemplateNotFoundTitle =
+    "Vocarra® Aptivane Scoring Program:  Expected File Was Not Found";
+Message TemplateNotFoundMessage(std::string_view reportTemplateName, std::string_view appFolder);
+
+// Error 5487: the report cannot be saved under its name on that drive.
+inline constexpr std::string_view kInvalidDriveTitle = "Invalid Drive";
+inline constexpr std::string_view kInvalidDriveText =
+    "The drive to which you are attempting to save the report can only handle file names with a "
+    "maximum of 8 characters and a 3 character extension.  All scoring is being cancelled.  "
+    "Please specify a location where to save the reports which can handle long file names.";
+Message InvalidDriveMessage();
+
+// Any other error: the number and the error's own description.
+inline constexpr std::string_view kUnexpectedErrorTitle = "Unexpected Error Occurred";
+inline constexpr std::string_view kUnexpectedErrorLead =
+    "An error occurred. Program will try to resume.  Score report(s) may not be correct.";
+Message UnexpectedErrorMessage(long number, std::string_view description);
+
+}  // namespace zorv::run_texts

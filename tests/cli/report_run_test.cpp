@@ -1,0 +1,259 @@
+// `zorv score --output ...` with a recording word processor: the options, the
+// selection, the report field of the JSON document, the progress display and
+// the exit statuses.  The real office runs in tests/office/.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/cli/command_line.h"
+#include "app/core/error.h"
+#include "examinee/record_layout.h"
+#include "tests/support/database_fixtures.h"
+#include "tests/support/recording_run_window.h"
+#include "tests/support/temp_dir.h"
+#include "tools/examinee_generator.h"
+
+namespace zorv {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+struct Run {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+const testing::TempDir& ProcessFolder() {
+    static const testing::TempDir dir;
+    static const bool settingsMoved =
+        ::setenv("ZORV_SETTINGS_DIR", (dir.path() / "settings").c_str(), 1) == 0;
+    EXPECT_TRUE(settingsMoved);
+    return dir;
+}
+
+const std::string& Occupations() {
+    static const std::string path =
+        testing::CopyOccupationsFixture(ProcessFolder(), "three-records", "OccData.mdb");
+    return path;
+}
+
+// Hands the run the instances of a factory the test keeps.
+class BorrowedFactory : public WordFactory {
+  public:
+    explicit BorrowedFactory(WordFactory& factory) : factory_(factory) {}
+    std::unique_ptr<WordApplication> Create() override { return factory_.Create(); }
+
+  private:
+    WordFactory& factory_;
+};
+
+struct Harness {
+    std::vector<std::string> log;
+    testing::RecordingWordFactory words{log};
+    testing::TempDir dir;
+    int columns = 0;
+
+    Harness() {
+        // Each save leaves a file, as the word processor's does: a bare name in
+        // the folder the report was handed.
+        words.onCall = [](int, testing::RecordingWord& word, const std::string& call) {
+            if (call.rfind("SaveAs ", 0) == 0) {
+                const fs::path name = call.substr(7);
+                std::ofstream(name.is_absolute() ? name : word.properties["Transfer"] / name)
+                    << "report";
+            }
+        };
+    }
+
+    Run Score(std::vector<std::string> args, bool withWordProcessor = true) {
+        args.insert(args.begin(), {"zorv", "score", "--occupations", Occupations()});
+        std::vector<const char*> argv;
+        for (const auto& arg : args) {
+            argv.push_back(arg.c_str());
+        }
+        cli::CommandLineEdges edges;
+        if (withWordProcessor) {
+            edges.wordFactory = [this] { return std::make_unique<BorrowedFactory>(words); };
+        }
+        edges.errTerminalColumns = columns;
+        std::ostringstream out;
+        std::ostringstream err;
+        Run run;
+        run.status =
+            cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, edges);
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+};
+
+// Mary J. Smith (000123456), John Q. Public (000555000), and Mary again under
+// her ID with another booklet.
+std::string ThreeExaminees(const testing::TempDir& dir) {
+    auto records = tools::GenerateValidRecords(3, 11);
+    const auto set = [&](std::size_t i, const char* id, const char* first, const char* last) {
+        tools::PutField(records[i], record::kId, id);
+        tools::PutField(records[i], record::kFirstName, first);
+        tools::PutField(records[i], record::kLastName, last);
+        tools::PutField(records[i], record::kMiddleInitial, i == 1 ? "Q" : "J");
+    };
+    set(0, "000123456", "MARY", "SMITH");
+    set(1, "000555000", "JOHN", "PUBLIC");
+    set(2, "000123456", "MARY", "SMITH");
+    return dir.Write("exams.dat", tools::JoinLines(records));
+}
+
+TEST(ScoreReports, MistakesInTheReportOptionsEndWithStatusOne) {
+    Harness h;
+    const auto file = ThreeExaminees(h.dir);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool withWordProcessor;
+        std::string err;  // standard error ends with it
+    };
+    const Case cases[] = {
+        {"unknown output",
+         {file, "--output", "fax"},
+         true,
+         "Run 'zorv score --help' for the options.\n"},
+        {"view without a display",
+         {file, "--output", "view"},
+         true,
+         "zorv score: --output view shows each report in LibreOffice and needs a display, but "
+         "there is none (DISPLAY is not set).\n"},
+        {"an empty ID",
+         {file, "--output", "save", "--select", "000123456,,000555000"},
+         true,
+         "zorv score: --select: an ID is missing in '000123456,,000555000'.\n"},
+        {"an ID no examinee has",
+         {file, "--output", "save", "--select", "000555000,000999999"},
+         true,
+         "zorv score: --select: no examinee that can be scored has the ID '000999999'.\n"},
+        {"unknown ID without reports",
+         {file, "--select", "123456"},
+         true,
+         "zorv score: --select: no examinee that can be scored has the ID '123456'.\n"},
+        {"no word processor",
+         {file, "--output", "print"},
+         false,
+         "zorv score: this program cannot make reports: it has no word processor.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = h.Score(c.args, c.withWordProcessor);
+        EXPECT_EQ(run.status, cli::kExitUsage);
+        ASSERT_GE(run.err.size(), c.err.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - c.err.size()), c.err);
+    }
+    EXPECT_EQ(h.words.created, 0);
+}
+
+TEST(ScoreReports, SavesTheSelectedExamineesIntoTheFilesFolder) {
+    Harness h;
+    const auto file = ThreeExaminees(h.dir);
+    const auto run = h.Score({file, "--output", "save", "--select", "000123456", "--json", "-"});
+    ASSERT_EQ(run.status, cli::kExitOk) << run.err;
+    const auto records = json::parse(run.out)["records"];
+    const std::string folder = h.dir.path().string();
+    EXPECT_EQ(records[0]["report"],
+              json({{"finished", true}, {"files", {folder + "/000123456.doc"}}}));
+    EXPECT_EQ(records[1]["report"], json({{"finished", false}, {"files", json::array()}}));
+    EXPECT_EQ(records[2]["report"],
+              json({{"finished", true}, {"files", {folder + "/000123456 - 1.doc"}}}));
+    EXPECT_TRUE(fs::exists(folder + "/000123456 - 1.doc"));
+    // One instance tells the version (the template follows it), then one per
+    // examinee.
+    EXPECT_EQ(h.words.created, 3);
+    EXPECT_EQ(std::count(h.log.begin(), h.log.end(), "word1 Version"), 1);
+    EXPECT_EQ(std::count(h.log.begin(), h.log.end(), "word1 Quit"), 1);
+    EXPECT_NE(std::find_if(h.log.begin(), h.log.end(),
+                           [](const std::string& call) {
+                               return call.rfind("word2 AddDocument /", 0) == 0 &&
+                                      call.size() > 12 &&
+                                      call.compare(call.size() - 12, 12, "/Report.dotm") == 0;
+                           }),
+              h.log.end());
+    // Progress as plain lines: each status once, with the count and the
+    // share of the whole run.
+    EXPECT_NE(run.err.find("[1 of 2  0%] Processing Mary J. Smith:  Scoring\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("[2 of 2  99%] Finished processing Mary J. Smith\n"), std::string::npos);
+    EXPECT_EQ(h.words.alive, 0);
+}
+
+TEST(ScoreReports, WithoutOutputThereIsNoReportField) {
+    Harness h;
+    const auto run = h.Score({ThreeExaminees(h.dir), "--json", "-"});
+    ASSERT_EQ(run.status, cli::kExitOk) << run.err;
+    EXPECT_FALSE(json::parse(run.out)["records"][0].contains("report"));
+    EXPECT_EQ(h.words.created, 0);
+}
+
+TEST(ScoreReports, AReportNotFinishedEndsWithStatusFour) {
+    Harness h;
+    const auto file = ThreeExaminees(h.dir);
+    const auto folder = h.dir.path() / "reports";
+    fs::create_directory(folder);
+    h.words.onCall = [](int instance, testing::RecordingWord&, const std::string& call) {
+        if (instance == 2 && call.rfind("SaveAs", 0) == 0) {
+            throw ZorvError(errors::kPathNotFound, "The folder does not exist.");
+        }
+    };
+    const auto run = h.Score({file, "--output", "save", "--report-folder", folder.string()});
+    EXPECT_EQ(run.status, cli::kExitReportsUnfinished);
+    EXPECT_NE(run.err.find("Unexpected Error Occurred\nAn error occurred. Program will try to "
+                           "resume.  Score report(s) may not be correct.\r\n\r\nError number:  "
+                           "76\r\nError Description:  The folder does not exist.\n\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("2 of 3 reports finished\n"), std::string::npos) << run.out;
+}
+
+TEST(ScoreReports, ProgressOnATerminalIsOneLineRedrawnInPlace) {
+    Harness h;
+    h.columns = 50;
+    h.words.onCall = [](int instance, testing::RecordingWord&, const std::string& call) {
+        if (instance == 2 && call == "Run UpdateFields") {
+            throw ZorvError(5, "A failure.");
+        }
+    };
+    const auto run = h.Score({ThreeExaminees(h.dir), "--output", "print"});
+    EXPECT_EQ(run.status, cli::kExitReportsUnfinished);
+    // Every drawing starts at the line's start and clears what is left of it;
+    // none is wider than the terminal.
+    // (Messages end their lines with CR LF; a drawing's CR is alone.)
+    const auto drawingStart = [&run](std::size_t from) {
+        auto at = run.err.find('\r', from);
+        while (at != std::string::npos && at + 1 < run.err.size() && run.err[at + 1] == '\n') {
+            at = run.err.find('\r', at + 1);
+        }
+        return at;
+    };
+    std::size_t drawings = 0;
+    for (std::size_t start = drawingStart(0); start != std::string::npos;) {
+        const auto next = drawingStart(start + 1);
+        auto drawing = run.err.substr(start + 1, next - start - 1);
+        const auto end = drawing.find("\x1b[K");
+        ASSERT_NE(end, std::string::npos) << drawing;
+        EXPECT_LT(end, 50u) << drawing;
+        ++drawings;
+        start = next;
+    }
+    EXPECT_GT(drawings, 10u);
+    EXPECT_NE(run.err.find("1 of 3 [....................]   0% | 0% Process"), std::string::npos)
+        << run.err;
+    // The line is taken off before a message.
+    EXPECT_NE(run.err.find("\r\x1b[KUnexpected Error Occurred\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorv

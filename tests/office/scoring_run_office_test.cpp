@@ -1,0 +1,374 @@
+// The scoring run with the real office: `zorv score --output ...` as a user
+// runs it (saving under the naming rule, printing into a file, Ctrl-C, a
+// report folder that cannot be written), and the run itself where a test
+// must act at an exact point (the office killed in the middle of an
+// examinee, the report folder removed just before saving).  Every office
+// lives under ZORV_OFFICE_PROFILES, which CTest sets.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "examinee/record_layout.h"
+#include "examinee/scan_sheet.h"
+#include "reports/office/libreoffice_word.h"
+#include "reports/scoring_run.h"
+#include "reports/scoring_run_texts.h"
+#include "tests/support/recording_message_boxes.h"
+#include "tests/support/recording_run_window.h"
+#include "tests/support/temp_dir.h"
+#include "tools/examinee_generator.h"
+
+extern char** environ;
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::TempDir;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Examinee {
+    const char* id;
+    const char* first;
+    const char* last;
+};
+
+// Examinees who answered every part, with the IDs and names given.
+std::vector<std::string> Records(const std::vector<Examinee>& examinees) {
+    auto records = tools::GenerateValidRecords(examinees.size(), 23);
+    for (std::size_t i = 0; i < examinees.size(); ++i) {
+        tools::PutField(records[i], record::kId, examinees[i].id);
+        tools::PutField(records[i], record::kFirstName, examinees[i].first);
+        tools::PutField(records[i], record::kLastName, examinees[i].last);
+        tools::PutField(records[i], record::kMiddleInitial, "");
+    }
+    return records;
+}
+
+struct ZorvRun {
+    int status = -1;
+    std::string err;
+    json results;
+};
+
+// Runs the program's `zorv score` on `examinees` with `options`, its
+// settings and a copy of the bundled occupations database in `dir`.
+// `onLine` sees each line of standard error as it comes.
+ZorvRun Score(const TempDir& dir, const std::vector<Examinee>& examinees,
+              std::vector<std::string> options, const std::vector<std::string>& environment = {},
+              const std::function<void(pid_t, const std::string&)>& onLine = {}) {
+    const auto file = dir.Write("exams.dat", tools::JoinLines(Records(examinees)));
+    const auto database = dir.path() / "OccData.mdb";
+    fs::copy_file(std::string(ZORV_PROGRAM_DIR) + "/OccData.mdb", database,
+                  fs::copy_options::overwrite_existing);
+    const auto jsonPath = dir.path() / "results.json";
+    std::vector<std::string> arguments = {ZORV_BINARY,      "score",           file,
+                                          "--occupations",  database.string(), "--json",
+                                          jsonPath.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    std::vector<std::string> variables = {"ZORV_SETTINGS_DIR=" +
+                                          (dir.path() / "settings").string()};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        variables.emplace_back(*variable);
+    }
+
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    ZorvRun run;
+    std::string line;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        for (ssize_t i = 0; i < count; ++i) {
+            run.err += buffer[i];
+            if (buffer[i] != '\n') {
+                line += buffer[i];
+            } else {
+                if (onLine) {
+                    onLine(pid, line);
+                }
+                line.clear();
+            }
+        }
+    }
+    close(pipeEnds[0]);
+    EXPECT_EQ(spawned, 0) << std::strerror(spawned);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (fs::exists(jsonPath)) {
+        run.results = json::parse(ReadFile(jsonPath));
+    }
+    return run;
+}
+
+// The standard output of a program run with `arguments` (no shell).
+std::string Output(std::vector<std::string> arguments) {
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        output.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(pipeEnds[0]);
+    EXPECT_EQ(spawned, 0) << arguments[0];
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return output;
+}
+
+json Report(const ZorvRun& run, std::size_t record) {
+    return run.results.at("records").at(record).at("report");
+}
+
+TEST(ZorvScoreReports, SavesEachReportUnderTheFirstFreeName) {
+    // Two examinees with one ID; the folder holds an earlier "ID - 1.doc".
+    TempDir dir;
+    const auto folder = dir.path() / "reports";
+    fs::create_directory(folder);
+    std::ofstream(folder / "000000111 - 1.doc") << "an earlier report";
+    const auto run = Score(dir, {{"000000111", "ANNA", "ALPHA"}, {"000000111", "BERT", "BRAVO"}},
+                           {"--output", "save", "--report-folder", folder.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string f = folder.string() + "/";
+    EXPECT_EQ(Report(run, 0), json({{"finished", true}, {"files", {f + "000000111.doc"}}}));
+    EXPECT_EQ(Report(run, 1), json({{"finished", true}, {"files", {f + "000000111 - 2.doc"}}}));
+    EXPECT_EQ(ReadFile(folder / "000000111 - 1.doc"), "an earlier report");
+    // Each file is the examinee's own report, as a Word reader sees it.
+    EXPECT_NE(
+        Output({"antiword", "-m", "UTF-8.txt", f + "000000111.doc"}).find("Anna Alpha (000000111)"),
+        std::string::npos);
+    EXPECT_NE(Output({"antiword", "-m", "UTF-8.txt", f + "000000111 - 2.doc"})
+                  .find("Bert Bravo (000000111)"),
+              std::string::npos);
+}
+
+TEST(ZorvScoreReports, PrintsIntoAFile) {
+    TempDir dir;
+    const auto printed = dir.path() / "printed.pdf";
+    const auto run = Score(dir, {{"000000333", "DORA", "DELTA"}}, {"--output", "print"},
+                           {"ZORV_PRINT_TO_FILE=" + printed.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Report(run, 0), json({{"finished", true}, {"files", json::array()}}));
+    EXPECT_NE(Output({"pdftotext", printed.string(), "-"}).find("Dora Delta (000000333)"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.path() / "000000333.doc"));
+}
+
+TEST(ZorvScoreReports, CtrlCAfterTheSecondOfFourLeavesTheRestUnfinished) {
+    TempDir dir;
+    bool interrupted = false;
+    const auto run =
+        Score(dir,
+              {{"000000001", "ERIC", "ECHO"},
+               {"000000002", "FAYE", "FOXTROT"},
+               {"000000003", "GUS", "GOLF"},
+               {"000000004", "HANS", "HOTEL"}},
+              {"--output", "save"}, {}, [&](pid_t pid, const std::string& line) {
+                  if (!interrupted &&
+                      line.find("] Finished processing Faye Foxtrot") != std::string::npos) {
+                      interrupted = kill(pid, SIGINT) == 0;
+                  }
+              });
+    ASSERT_TRUE(interrupted) << run.err;
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_EQ(Report(run, 0)["finished"], true);
+    EXPECT_EQ(Report(run, 1)["finished"], true);
+    EXPECT_EQ(Report(run, 2), json({{"finished", false}, {"files", json::array()}}));
+    EXPECT_EQ(Report(run, 3), json({{"finished", false}, {"files", json::array()}}));
+    EXPECT_TRUE(fs::exists(dir.path() / "000000002.doc"));
+    EXPECT_FALSE(fs::exists(dir.path() / "000000003.doc"));
+    EXPECT_EQ(run.err.find("Processing Hans Hotel"), std::string::npos);
+    EXPECT_NE(run.err.find("zorv score: scoring was cancelled.\n"), std::string::npos);
+}
+
+TEST(ZorvScoreReports, AFolderThroughAFileShowsTheMessagesAndFinishesNothing) {
+    TempDir dir;
+    const auto file = dir.Write("notes.txt", "not a folder");
+    const auto folder = file + "/reports";
+    const auto run = Score(dir, {{"000000444", "IDA", "INDIA"}},
+                           {"--output", "save", "--report-folder", folder});
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_EQ(Report(run, 0), json({{"finished", false}, {"files", json::array()}}));
+    // The folder cannot be handed over; then the report, saved with its
+    // folder, cannot be written.
+    const auto message = [](const std::string& description) {
+        const auto shown = run_texts::UnexpectedErrorMessage(errors::kPathNotFound, description);
+        return shown.title + "\n" + shown.text + "\n\n";
+    };
+    EXPECT_NE(run.err.find(message("The folder '" + folder +
+                                   "' for the reports does not exist.  Choose another folder "
+                                   "for the reports.")),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(message("The report could not be saved as '" + folder +
+                                   "/000000444.doc': the folder '" + folder +
+                                   "' does not exist.  Choose another folder for the reports.")),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadFile(file), "not a folder");
+}
+
+// The run in this process, on LibreOffice, with a window the test watches.
+struct OfficeRun {
+    std::vector<std::string> log;
+    testing::RecordingRunWindow window{log};
+    testing::RecordingMessageBoxes messages;
+    TempDir folder;
+    std::vector<std::string> records;
+    ExamineeCollection examinees;
+    OccupationTable occupations;
+
+    // Keeps the instance last made, so the test can reach its processes.
+    class Factory : public WordFactory {
+      public:
+        std::unique_ptr<WordApplication> Create() override {
+            auto word = std::make_unique<LibreOfficeWord>(LibreOfficeOptions::FromEnvironment());
+            latest = word.get();
+            ++created;
+            return word;
+        }
+        LibreOfficeWord* latest = nullptr;
+        int created = 0;
+    } words;
+
+    explicit OfficeRun(const std::vector<Examinee>& list) : records(Records(list)) {
+        std::vector<std::size_t> accepted(records.size());
+        for (std::size_t i = 0; i < accepted.size(); ++i) {
+            accepted[i] = i;
+        }
+        examinees = BuildExamineeCollection(records, accepted);
+        for (const auto& entry : examinees.entries()) {
+            window.list.AddRow("x" + ExamineeListRow(entry.sheet, entry.uniqueId));
+        }
+        window.output = ReportOutput::Save;
+        window.reportFolder = folder.path().string();
+        // One occupation in every job zone.
+        std::vector<OccupationRow> rows;
+        for (int zone = 1; zone <= 5; ++zone) {
+            OccupationRow row;
+            row[kJobZoneColumn - 1] = static_cast<double>(zone);
+            row[kCodeColumn - 1] = "1" + std::to_string(zone) + "-0000.00";
+            row[kTitleColumn - 1] = "Occupation of zone " + std::to_string(zone);
+            for (int a = 0; a < kAbilityCount; ++a) {
+                row[static_cast<std::size_t>(kFirstEstimateColumn - 1 + a)] =
+                    80.0 + (a * 5 + zone * 7) % 40;
+            }
+            rows.push_back(row);
+        }
+        occupations = OccupationTable(std::move(rows));
+    }
+
+    ScoringRunResult Run() {
+        const ScoringRunSetup setup{examinees, occupations, "/data/exams.dat", ZORV_PROGRAM_DIR,
+                                    "Report.dotm"};
+        return ScoringRun(window, messages, words, setup);
+    }
+    bool Marked(std::int32_t row) const { return IsMarked(window.list.RowText(row)); }
+};
+
+bool IsOfficeProcess(pid_t pid) {
+    return ReadFile("/proc/" + std::to_string(pid) + "/comm").rfind("soffice.bin", 0) == 0;
+}
+
+TEST(ScoringRunOffice, KillingTheOfficeInTheMiddleOfAnExamineeRedoesItsWholeReport) {
+    OfficeRun run({{"000000555", "JOHN", "JULIET"}, {"000000666", "KIM", "KILO"}});
+    bool killed = false;
+    run.window.onStatus = [&](const std::string& status) {
+        if (!killed && status == "Processing Kim Kilo:  Inserting percentiles") {
+            for (const pid_t pid : run.words.latest->OfficeProcesses()) {
+                if (IsOfficeProcess(pid)) {
+                    killed = kill(pid, SIGKILL) == 0;
+                }
+            }
+        }
+    };
+    const auto result = run.Run();
+    ASSERT_TRUE(killed);
+    EXPECT_TRUE(run.messages.shown.empty());
+    EXPECT_EQ(run.words.created, 3);
+    EXPECT_TRUE(result.EveryExamineeFinished());
+    EXPECT_FALSE(run.Marked(0));
+    EXPECT_FALSE(run.Marked(1));
+    // The redone report is whole.
+    const auto saved = run.folder.path() / "000000666.doc";
+    const auto text = Output({"antiword", "-m", "UTF-8.txt", saved.string()});
+    EXPECT_NE(text.find("Kim Kilo (000000666)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Occupation of zone"), std::string::npos) << text;
+}
+
+TEST(ScoringRunOffice, AFolderRemovedBeforeSavingKeepsTheMark) {
+    OfficeRun run({{"000000777", "LEA", "LIMA"}});
+    run.window.onStatus = [&](const std::string& status) {
+        if (status == "Processing Lea Lima:  Saving file") {
+            fs::remove_all(run.folder.path());
+        }
+    };
+    const auto result = run.Run();
+    const std::string folder = run.folder.path().string();
+    ASSERT_EQ(run.messages.shown.size(), 1u);
+    const auto expected = run_texts::UnexpectedErrorMessage(
+        errors::kPathNotFound, "The report could not be saved as '" + folder +
+                                   "/000000777.doc': the folder '" + folder +
+                                   "' does not exist.  Choose another folder for the reports.");
+    EXPECT_EQ(run.messages.shown[0].title, expected.title);
+    EXPECT_EQ(run.messages.shown[0].text, expected.text);
+    EXPECT_TRUE(run.Marked(0));
+    EXPECT_FALSE(result.examinees[0].Finished());
+    EXPECT_TRUE(result.examinees[0].savedFiles.empty());
+    EXPECT_EQ(run.window.scoreButton, true);
+}
+
+}  // namespace
+}  // namespace zorv
