@@ -2,24 +2,16 @@
 
 #include <cstdint>
 
+#include "app/core/folder_routines.h"
 #include "app/core/general_utility.h"
 
 namespace zorv {
-
-std::string ReportFilePath(std::string_view folder, std::string_view fileName) {
-    std::string path(folder);
-    if (path.empty() || path.back() != '/') {
-        path += '/';
-    }
-    path += fileName;
-    return path;
-}
 
 std::string ReportFileName(std::string_view folder, std::string_view id,
                            const std::function<bool(std::string& path)>& fileExists) {
     const std::string trimmed(TrimBlanks(id));
     const auto taken = [&](const std::string& name) {
-        std::string path = ReportFilePath(folder, name);
+        std::string path = FilePathInFolder(folder, name);
         return fileExists(path);
     };
     std::string name = trimmed + std::string(kReportFileExtension);

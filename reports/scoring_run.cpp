@@ -8,6 +8,7 @@
 
 #include "app/core/error.h"
 #include "app/core/file_routines.h"
+#include "app/core/folder_routines.h"
 #include "app/core/general_utility.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
@@ -410,7 +411,7 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
             add(WithWord(turn, [this, &turn](WordApplication& word) {
                 const std::string plainName = std::string(TrimBlanks(DisplayID(sheet_.ID()))) +
                                               std::string(kReportFileExtension);
-                const std::string path = ReportFilePath(turn.reportFolder, turn.fileName);
+                const std::string path = FilePathInFolder(turn.reportFolder, turn.fileName);
                 // The plain name alone lands in the folder "ChangeDirectoryToSaveIn"
                 // chose; without that folder the name goes with its folder, so
                 // the report is never saved anywhere else.
