@@ -103,8 +103,8 @@ void Startup::DetectWord() {
         d_.closeApplication(false);
     }
     state_.reportTemplateName = !readable || VersionNumber(version) <= kLastOldTemplateWordVersion
-                                    ? kOldReportTemplate
-                                    : kReportTemplate;
+                                    ? std::string(kOldReportTemplateName)
+                                    : std::string(kReportTemplateName);
 
     Try([&] { Word().SetNormalTemplateSaved(); });
     Try([&] { Word().Quit(); });

@@ -11,6 +11,7 @@
 
 #include "app/core/message_box.h"
 #include "app/core/pointer.h"
+#include "reports/report_template.h"
 #include "reports/word.h"
 #include "ui/program_folder.h"
 
@@ -21,12 +22,10 @@ inline constexpr int kMinimumScreenWidth = 800;
 inline constexpr int kMinimumScreenHeight = 600;
 inline constexpr int kTwipsPerPixel = 15;
 
-inline constexpr char kOldReportTemplate[] = "Report.dot";
-inline constexpr char kReportTemplate[] = "Report.dotm";
-// Word's version numbers: 8 is Word 97; 11 is the last that reads only the
-// old template format.
+// Word's version numbers: 8 is Word 97 (the report templates and the last
+// version that reads only the old template format are in
+// reports/report_template.h).
 inline constexpr double kFirstSupportedWordVersion = 8;
-inline constexpr double kLastOldTemplateWordVersion = 11;
 inline constexpr char kNoVersion[] = "<none>";
 
 inline constexpr char kDatabaseFileName[] = "OccData";
