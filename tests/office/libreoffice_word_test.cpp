@@ -22,6 +22,7 @@
 #include "reports/office/report_layout.h"
 #include "reports/report_contract.h"
 #include "reports/report_filling.h"
+#include "tests/support/program_output.h"
 #include "tests/support/recording_progress.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_report.h"
@@ -69,34 +70,8 @@ class ScopedEnvironment {
     std::optional<std::string> old_;
 };
 
-// The standard output of a program run with `arguments` (no shell).
 std::string Output(std::vector<std::string> arguments) {
-    int pipeEnds[2];
-    EXPECT_EQ(pipe(pipeEnds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t count = 0;
-    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        output.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(pipeEnds[0]);
-    EXPECT_EQ(spawned, 0) << arguments[0];
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return output;
+    return testing::ProgramOutput(std::move(arguments));
 }
 
 void ExpectError(const std::function<void()>& operation, long number,

@@ -23,6 +23,7 @@
 #include "reports/office/libreoffice_word.h"
 #include "reports/scoring_run.h"
 #include "reports/scoring_run_texts.h"
+#include "tests/support/program_output.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_run_window.h"
 #include "tests/support/temp_dir.h"
@@ -138,34 +139,8 @@ ZorvRun Score(const TempDir& dir, const std::vector<Examinee>& examinees,
     return run;
 }
 
-// The standard output of a program run with `arguments` (no shell).
 std::string Output(std::vector<std::string> arguments) {
-    int pipeEnds[2];
-    EXPECT_EQ(pipe(pipeEnds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t count = 0;
-    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        output.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(pipeEnds[0]);
-    EXPECT_EQ(spawned, 0) << arguments[0];
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return output;
+    return testing::ProgramOutput(std::move(arguments));
 }
 
 json Report(const ZorvRun& run, std::size_t record) {
