@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "tests/support/memory_settings_store.h"
+#include "tests/support/recording_run_window.h"
 #include "tests/support/scripted_file_dialogs.h"
 #include "tools/examinee_generator.h"
 #include "ui/main_window.h"
@@ -41,6 +42,7 @@ struct Window {
     Window()
         : window(messages, help, zorv::ui::MainWindow::Calls{[](bool) {}},
                  zorv::ui::MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"},
+                 zorv::ui::MainWindow::ScoringParts{words, occupations, "Report.dotm"},
                  QStringLiteral(".")) {
         ExamineeFile();  // written before any timing
         window.show();
@@ -63,6 +65,9 @@ struct Window {
     zorv::ui::HelpViewer help{[](const std::string&) { return std::nullopt; }};
     zorv::testing::MemorySettingsStore settings;
     zorv::testing::ScriptedFileDialogs fileDialogs;
+    std::vector<std::string> wordLog;
+    zorv::testing::RecordingWordFactory words{wordLog};
+    zorv::OccupationTable occupations;
     zorv::ui::MainWindow window;
 };
 

@@ -23,6 +23,9 @@ PACKAGES=(
   # Windows: Qt 6 Widgets, SVG pictures, the offscreen and X11 platforms, the
   # fonts the windows are drawn with, and Xvfb for pictures of the windows
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 fonts-liberation2 fonts-dejavu-core xvfb xauth
+  # Xlib, with which the end-to-end tests act on the office's windows as a
+  # window manager does for the user
+  libx11-dev
   # Jet databases: libmdb, and mdbtools' programs that read our files back in tests
   mdbtools mdbtools-dev
   # The word processor (UNO), a display for the office tests, and readers the

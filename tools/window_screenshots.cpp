@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <iostream>
 
+#include "app/core/error.h"
 #include "ui/about_screen.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
@@ -26,6 +27,16 @@ class IdlePointer : public zorv::Pointer {
   public:
     void ShowHourglass() override {}
     void RestorePointer() override {}
+};
+
+// No scoring run starts here: the pictures of a run are taken with the
+// real office (tests/app/zorv_desktop_reports --screenshots).
+class NoWordProcessor : public zorv::WordFactory {
+  public:
+    std::unique_ptr<zorv::WordApplication> Create() override {
+        throw zorv::ZorvError(zorv::errors::kCannotCreateObject,
+                              "window_screenshots runs no word processor");
+    }
 };
 
 // Settings that are read as their defaults and never kept.
@@ -93,8 +104,10 @@ int main(int argc, char** argv) {
     zorv::ui::HelpViewer help(FindInFolder);
     NoSettings settings;
     zorv::ui::QtFileDialogs fileDialogs;
+    NoWordProcessor noWordProcessor;
+    const zorv::OccupationTable noOccupations;
     zorv::ui::MainWindow main(messageBoxes, help, {stayOpen}, {settings, fileDialogs, ""},
-                              programFolder);
+                              {noWordProcessor, noOccupations, "Report.dotm"}, programFolder);
     const QString folder = QDir::homePath() + QStringLiteral("/examinees");
     main.txtReportFolder().setText(folder);
     main.StatusPanel().setText(folder + QStringLiteral("/spring.dat"));

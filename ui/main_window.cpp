@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
 #include <QTime>
+#include <algorithm>
+#include <cmath>
 
 #include "app/core/report_folder.h"
 #include "ui/about_screen.h"
@@ -40,7 +43,8 @@ Widget* Place(Widget* widget, const char* name, QRect place) {
 }  // namespace
 
 MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls calls,
-                       OpenParts open, const QString& programFolder, QWidget* parent)
+                       OpenParts open, ScoringParts scoring, const QString& programFolder,
+                       QWidget* parent)
     : QMainWindow(parent),
       messageBoxes_(messageBoxes),
       helpViewer_(helpViewer),
@@ -48,9 +52,11 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls
       programFolder_(programFolder),
       mList1_(new ExamineeListWidget),
       fileDialogs_(open.fileDialogs),
-      openCommand_(*this, messageBoxes, open.settings, std::move(open.appFolder)),
+      openCommand_(*this, messageBoxes, open.settings, open.appFolder),
       selectionTools_(*mList1_, [this](bool enabled) { EnableScoreButton(enabled); }),
-      cancelScoring_(*this, messageBoxes, cancelRequested_, programFolder) {
+      cancelScoring_(*this, messageBoxes, cancelRequested_, programFolder),
+      scoring_(std::move(scoring)),
+      appFolder_(std::move(open.appFolder)) {
     setObjectName(QStringLiteral("MainWindow"));
     // A fixed single border with the window menu, minimise and close boxes
     // but no maximise box.
@@ -180,6 +186,7 @@ void MainWindow::BuildControls(QWidget* area) {
                                 ProgramIcon(programFolder_, pictures::kCreateReports), area),
               "BeginProfilingButton", TwipsRect(6150, 5070, 2055, 1215));
     beginProfilingButton_->setEnabled(false);
+    connect(beginProfilingButton_, &QPushButton::clicked, this, [this] { BeginProfilingClick(); });
 
     auto* find = Place(new QGroupBox(tr("Find Next/Select Matches"), area),
                        "FindNextSelcectMatchesFrame", TwipsRect(240, 5325, 5655, 975));
@@ -346,6 +353,124 @@ void MainWindow::ProcessPendingEvents() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+std::optional<ScoringRunResult> MainWindow::BeginProfilingClick() {
+    if (scoringRunning_) {
+        return std::nullopt;
+    }
+    scoringRunning_ = true;
+    struct Ended {
+        bool& running;
+        ~Ended() { running = false; }
+    } ended{scoringRunning_};
+    const ScoringRunSetup setup{openCommand_.examineeCollection(), scoring_.occupations,
+                                openCommand_.ExamineeFilePath(), appFolder_,
+                                scoring_.reportTemplateName};
+    return ScoringRun(*this, messageBoxes_, scoring_.wordFactory, setup);
+}
+
+void MainWindow::SetListPointerToDefault() {
+    mList1_->unsetCursor();
+    mList1_->viewport()->unsetCursor();
+}
+
+void MainWindow::SetCancelRequested(bool requested) {
+    if (requested) {
+        cancelRequested_.Request();
+    } else {
+        cancelRequested_.Reset();
+    }
+}
+
+QProgressBar& MainWindow::Bar(ProgressBar bar) const {
+    return bar == ProgressBar::Overall ? *progressBar1_ : *progressBar2_;
+}
+
+int MainWindow::BarUnits(ProgressBar bar, double value) const {
+    const auto index = static_cast<std::size_t>(bar);
+    const double units = std::round(value * barScales_[index]);
+    if (!std::isfinite(units)) {
+        return units > 0 ? Bar(bar).maximum() : 0;
+    }
+    return static_cast<int>(std::clamp(units, 0.0, static_cast<double>(Bar(bar).maximum())));
+}
+
+double MainWindow::Value(ProgressBar bar) const {
+    return barValues_[static_cast<std::size_t>(bar)];
+}
+
+void MainWindow::SetValue(ProgressBar bar, double value) {
+    barValues_[static_cast<std::size_t>(bar)] = value;
+    Bar(bar).setValue(BarUnits(bar, value));
+}
+
+void MainWindow::SetProgressMaximum(ProgressBar bar, double maximum) {
+    const auto index = static_cast<std::size_t>(bar);
+    maximum = std::isfinite(maximum) ? std::max(maximum, 0.0) : 0.0;
+    // 640 units per examinee give ranges beyond what a bar can show (and
+    // beyond int, which QProgressBar counts in) for long lists.
+    barScales_[index] = maximum > kProgressBarUnits ? kProgressBarUnits / maximum : 1.0;
+    Bar(bar).setRange(0, static_cast<int>(std::round(maximum * barScales_[index])));
+    Bar(bar).setValue(BarUnits(bar, barValues_[index]));
+}
+
+void MainWindow::ShowProgressBars(bool visible) {
+    for (QProgressBar* bar : {progressBar1_, progressBar2_}) {
+        bar->setVisible(visible);
+        bar->repaint();
+    }
+}
+
+void MainWindow::SetStatus(const std::string& text) {
+    statusPanel_->setText(QString::fromStdString(text));
+}
+
+void MainWindow::SetStatusToolTip(const std::string& text) {
+    statusPanel_->setToolTip(QString::fromStdString(text));
+}
+
+void MainWindow::SetCountText(const std::string& text) {
+    countPanel_->setText(QString::fromStdString(text));
+}
+
+void MainWindow::ShowCount(bool visible) {
+    countPanel_->setVisible(visible);
+}
+
+void MainWindow::YieldToEvents() {
+    // Unlike the Open command's pause, this lets the user's input through:
+    // the cancel-scoring window's button must work while the run yields.
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::Pause(std::chrono::milliseconds duration) {
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+ReportOutput MainWindow::Output() const {
+    if (printRadioButton_->isChecked()) {
+        return ReportOutput::Print;
+    }
+    if (saveRadioButton_->isChecked()) {
+        return ReportOutput::Save;
+    }
+    if (printSaveRadioButton_->isChecked()) {
+        return ReportOutput::PrintSave;
+    }
+    return ReportOutput::View;
+}
+
+void MainWindow::ShowMainWindow(bool visible) {
+    if (!visible) {
+        hide();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
 bool MainWindow::ConfirmExit() {
     Message question;
     question.icon = MessageIcon::Question;
@@ -361,6 +486,12 @@ bool MainWindow::ConfirmExit() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A disabled window cannot be closed: while a scoring run works, the
+    // cancel-scoring window is the way to stop it.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     // Asked whatever the reason for closing; No keeps the window open.
     if (ConfirmExit()) {
         event->accept();

@@ -1,10 +1,11 @@
 // The program's one working window: menus, toolbar, the report folder, the
 // examinee list, the output options, "Create Score Reports", the selection
 // and find tools, two progress bars and the status bar.  It handles exit,
-// help, About, the Open command, the report folder choice and the selection
-// tools itself, and owns the examinees of the file last opened, the cancel
-// flag and the cancel-scoring window; the other commands are connected by
-// their owners through the controls below.
+// help, About, the Open command, the report folder choice, the selection
+// tools and the scoring run itself, and owns the examinees of the file last
+// opened, the cancel flag and the cancel-scoring window.  For the scoring run
+// it is the run's window: the run drives its list, panels, bars and the
+// cancel-scoring window through ScoringRunWindow.
 #pragma once
 
 #include <QAction>
@@ -19,8 +20,10 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/core/cancel_flag.h"
@@ -28,6 +31,10 @@
 #include "app/core/settings.h"
 #include "examinee/open_command.h"
 #include "examinee/selection_tools.h"
+#include "occupations/occupation_table.h"
+#include "reports/scoring_run.h"
+#include "reports/scoring_run_window.h"
+#include "reports/word.h"
 #include "ui/cancel_scoring.h"
 #include "ui/examinee_list_widget.h"
 #include "ui/file_dialogs.h"
@@ -49,7 +56,11 @@ inline constexpr char kHelpTooltip[] = "Help to Get Started";
 
 class CommonDialogWindow;
 
-class MainWindow : public QMainWindow, public OpenCommandWindow {
+// The progress bars count in whole units; a range longer than this is
+// scaled down to it (the bar is never wider than a few thousand pixels).
+inline constexpr int kProgressBarUnits = 1 << 20;
+
+class MainWindow : public QMainWindow, public OpenCommandWindow, public ScoringRunWindow {
   public:
     struct Calls {
         CloseApplicationCall closeApplication;
@@ -64,10 +75,22 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
         std::string appFolder;
     };
 
+    // What the scoring run needs besides the window itself.  The factory and
+    // the table must outlive the window.
+    struct ScoringParts {
+        // Makes one word-processor instance per examinee.
+        WordFactory& wordFactory;
+        // Loaded once by start-up; matching reads it.
+        const OccupationTable& occupations;
+        // The report template's file name in the program's folder, as
+        // start-up chose it.
+        std::string reportTemplateName;
+    };
+
     // `programFolder` is the program's folder as the system reports it: the
     // pictures and the help file are found there.
     MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls calls, OpenParts open,
-               const QString& programFolder, QWidget* parent = nullptr);
+               ScoringParts scoring, const QString& programFolder, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Loading: centres the window, shows it, lets it paint and runs the Open
@@ -103,6 +126,38 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     // a choice becomes the report folder's text and tooltip, ending with "/";
     // Cancel changes nothing.
     void SelectFolderClick();
+
+    // "Create Score Reports": the scoring run over the marked examinees, with
+    // this window as the run's window.  Returns when the run has ended (a
+    // call while a run works does nothing and returns nothing).
+    std::optional<ScoringRunResult> BeginProfilingClick();
+    // True while a scoring run works.
+    bool ScoringRunning() const { return scoringRunning_; }
+
+    // The scoring run's window (see reports/scoring_run_window.h).  The bars
+    // keep the values the run sets, fractions included, and show them scaled
+    // to whole units; the "Status" panel's text is shared with the Open
+    // command.
+    ExamineeList& List() override { return *mList1_; }
+    void SetListPointerToDefault() override;
+    void SetCancelRequested(bool requested) override;
+    bool CancelRequested() const override { return cancelRequested_.IsRequested(); }
+    double Value(ProgressBar bar) const override;
+    void SetValue(ProgressBar bar, double value) override;
+    void SetStatus(const std::string& text) override;
+    void YieldToEvents() override;
+    void SetStatusToolTip(const std::string& text) override;
+    void SetCountText(const std::string& text) override;
+    void ShowCount(bool visible) override;
+    void SetProgressMaximum(ProgressBar bar, double maximum) override;
+    void ShowProgressBars(bool visible) override;
+    ReportOutput Output() const override;
+    void ShowCancelWindow() override { cancelScoring_.Show(); }
+    void HideCancelWindow() override { cancelScoring_.Hide(); }
+    void UnloadCancelWindow() override { cancelScoring_.Unload(); }
+    void EnableMainWindow(bool enabled) override { setEnabled(enabled); }
+    void ShowMainWindow(bool visible) override;
+    void Pause(std::chrono::milliseconds duration) override;
 
     // The request to stop a scoring run: set by the cancel-scoring window,
     // read and cleared by the run.
@@ -166,6 +221,9 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     void ShowHelpTopic(const char* keyword);
     void UpdateTime();
     bool PreviewKey(QWidget& target, QKeyEvent& event);
+    QProgressBar& Bar(ProgressBar bar) const;
+    // The bar's whole units for `value` on its scale.
+    int BarUnits(ProgressBar bar, double value) const;
 
     MessageBoxes& messageBoxes_;
     HelpViewer& helpViewer_;
@@ -195,6 +253,10 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     QLabel* countPanel_ = nullptr;
     QLabel* timePanel_ = nullptr;
     QTimer clock_;
+    // Per bar (ProgressBar::Overall first): the value as the run set it, and
+    // the factor that turns values into the bar's units.
+    double barValues_[2] = {0, 0};
+    double barScales_[2] = {1, 1};
 
     QAction* openMenuItem_ = nullptr;
     QAction* exitMenuItem_ = nullptr;
@@ -210,6 +272,10 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     std::unique_ptr<CommonDialogWindow> commonDialogWindow_;
     CancelFlag cancelRequested_;
     CancelScoringHost cancelScoring_;
+    ScoringParts scoring_;
+    // The program's folder, for the report template's path.
+    std::string appFolder_;
+    bool scoringRunning_ = false;
 };
 
 }  // namespace zorv::ui

@@ -32,6 +32,9 @@ const char* MissingPart(const DesktopParts& parts) {
     if (!parts.openDatabase) {
         return "the database step";
     }
+    if (parts.occupations == nullptr) {
+        return "the occupation table";
+    }
     if (!parts.setAppFolder) {
         return "the program's folder";
     }
@@ -115,10 +118,13 @@ int RunDesktopProgram(int argc, char** argv,
             notice.exec();
         },
         [&] {
-            // Start-up has set the program's folder by now.
+            // Start-up has set the program's folder, chosen the report
+            // template and loaded the occupation table by now.
             mainWindow = std::make_unique<ui::MainWindow>(
                 messageBoxes, *helpViewer, ui::MainWindow::Calls{parts.closeApplication},
                 ui::MainWindow::OpenParts{*parts.settings, fileDialogs, state.appFolder},
+                ui::MainWindow::ScoringParts{*parts.wordFactory, *parts.occupations,
+                                             state.reportTemplateName},
                 programFolder);
             mainWindow->Load();
         },

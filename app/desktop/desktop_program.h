@@ -10,6 +10,7 @@
 #include "app/core/message_box.h"
 #include "app/core/pointer.h"
 #include "app/core/settings.h"
+#include "occupations/occupation_table.h"
 #include "reports/word.h"
 #include "ui/help_window.h"
 #include "ui/program_folder.h"
@@ -32,6 +33,9 @@ struct DesktopParts {
     // Configures the engine, opens the occupations database and loads the
     // occupation table.
     std::function<void(const std::string& databasePath)> openDatabase;
+    // The occupation table that openDatabase loads, read by the scoring run;
+    // it lives as long as the program.
+    const OccupationTable* occupations = nullptr;
     // Sets and returns the program's folder.
     std::function<std::string()> setAppFolder;
     // Finds a file without regard to case (the file-existence routine).

@@ -79,6 +79,7 @@ DesktopParts MakeProgramParts(DesktopServices& services) {
             EndProcessNow(&state->settings, 3);
         }
     };
+    parts.occupations = &state->database.Table();
     parts.setAppFolder = [] {
         std::string appFolder;
         SetAppFolder(appFolder);

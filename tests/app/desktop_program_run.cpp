@@ -29,6 +29,8 @@
 namespace {
 
 std::vector<std::string> events;
+// The stand-in database step loads nothing.
+const zorv::OccupationTable occupations;
 // The program's folder for the run, removed however the run ends.
 QString runFolder;
 
@@ -133,6 +135,7 @@ int RunSecondInstance(int argc, char** argv) {
                 Fail("the second instance called the closing routine");
             };
             parts.openDatabase = [](const std::string&) { events.push_back("database"); };
+            parts.occupations = &occupations;
             parts.setAppFolder = [] { return std::string("/nonexistent"); };
             parts.findFile = zorv::testing::FindFileIgnoringCase;
             parts.settings = std::make_unique<zorv::QtSettingsStore>();
@@ -214,6 +217,7 @@ int main(int argc, char** argv) {
                 std::_Exit(0);
             };
             parts.openDatabase = [](const std::string&) { events.push_back("database"); };
+            parts.occupations = &occupations;
             parts.setAppFolder = [&] { return folderPath.toStdString(); };
             parts.findFile = zorv::testing::FindFileIgnoringCase;
             // The settings live in the run's folder.

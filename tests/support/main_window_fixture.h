@@ -1,5 +1,6 @@
 // The real main window with scripted message boxes and file dialogs, settings
-// in memory and examinee files in a folder of the test's own.
+// in memory, examinee files in a folder of the test's own, and recording
+// word processors for the scoring run (their calls go to `wordLog`).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "tests/support/find_file_stand_in.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/recording_message_boxes.h"
+#include "tests/support/recording_run_window.h"
 #include "tests/support/scripted_file_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "tools/examinee_generator.h"
@@ -19,6 +21,7 @@
 namespace zorv::testing {
 
 inline constexpr char kTestAppFolder[] = "/opt/zorv";
+inline constexpr char kTestReportTemplate[] = "Report.dotm";
 
 // A valid record (form 1, matching booklets, no middle initial unless given).
 inline std::string ValidRecord(const std::string& id, const std::string& first,
@@ -48,6 +51,7 @@ class MainWindowFixture : public ::testing::Test {
     MainWindowFixture()
         : window(messages, help, ui::MainWindow::Calls{[](bool) {}},
                  ui::MainWindow::OpenParts{settings, fileDialogs, kTestAppFolder},
+                 ui::MainWindow::ScoringParts{words, occupations, kTestReportTemplate},
                  QString::fromLatin1(ZORV_PROGRAM_DIR)) {}
 
     // Writes the lines as an examinee file in the test's folder and returns
@@ -89,6 +93,10 @@ class MainWindowFixture : public ::testing::Test {
     ui::HelpViewer help{FindFileIgnoringCase};
     MemorySettingsStore settings;
     ScriptedFileDialogs fileDialogs;
+    std::vector<std::string> wordLog;
+    RecordingWordFactory words{wordLog};
+    // Empty unless a test fills it; the window reads it when a run starts.
+    OccupationTable occupations;
     ui::MainWindow window;
 };
 

@@ -9,6 +9,7 @@
 #include "tests/support/find_file_stand_in.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/recording_message_boxes.h"
+#include "tests/support/recording_run_window.h"
 #include "tests/support/scripted_file_dialogs.h"
 #include "ui/about_screen.h"
 #include "ui/main_window.h"
@@ -81,7 +82,8 @@ class MainWindowTest : public ::testing::Test {
     MainWindowTest()
         : window(messages, help,
                  MainWindow::Calls{[this](bool flag) { closeCalls.push_back(flag); }},
-                 MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"}, kProgramFolder) {}
+                 MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"},
+                 MainWindow::ScoringParts{words, occupations, "Report.dotm"}, kProgramFolder) {}
 
     // How often the Open command has shown its dialog (the script cancels it).
     std::size_t OpenCalls() const { return fileDialogs.requests.size(); }
@@ -100,6 +102,9 @@ class MainWindowTest : public ::testing::Test {
     std::vector<bool> closeCalls;
     testing::MemorySettingsStore settings;
     testing::ScriptedFileDialogs fileDialogs;
+    std::vector<std::string> wordLog;
+    testing::RecordingWordFactory words{wordLog};
+    OccupationTable occupations;
     MainWindow window;
 };
 

@@ -215,6 +215,7 @@ TEST_F(OpenCommandTest, CancellingTheDialogAtStartUpFallsBackToTheProgramsFolder
     testing::MemorySettingsStore rootSettings;
     MainWindow atRoot(messages, help, MainWindow::Calls{[](bool) {}},
                       MainWindow::OpenParts{rootSettings, fileDialogs, ""},
+                      MainWindow::ScoringParts{words, occupations, testing::kTestReportTemplate},
                       QString::fromLatin1(ZORV_PROGRAM_DIR));
     atRoot.RunOpenCommand();
     EXPECT_EQ(fileDialogs.requests.back().initialFolder, QStringLiteral("/"));
@@ -283,6 +284,7 @@ TEST_F(OpenCommandTest, AFileThatCannotBeReadChangesNothing) {
     // At start-up it falls back to the program's folder as a cancel does.
     MainWindow fresh(messages, help, MainWindow::Calls{[](bool) {}},
                      MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"},
+                     MainWindow::ScoringParts{words, occupations, testing::kTestReportTemplate},
                      QString::fromLatin1(ZORV_PROGRAM_DIR));
     fileDialogs.answers.push_back(QStringLiteral("/proc/self/mem"));
     fresh.RunOpenCommand();
@@ -310,6 +312,7 @@ TEST_F(OpenCommandTest, TheRealDialogIsAskedAndAnswered) {
     QtFileDialogs realDialogs;
     MainWindow real(messages, help, MainWindow::Calls{[](bool) {}},
                     MainWindow::OpenParts{settings, realDialogs, "/opt/zorv"},
+                    MainWindow::ScoringParts{words, occupations, testing::kTestReportTemplate},
                     QString::fromLatin1(ZORV_PROGRAM_DIR));
     real.show();
     QString title;

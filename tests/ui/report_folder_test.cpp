@@ -116,6 +116,7 @@ TEST_F(ReportFolderTest, TheRealChooserIsAskedAndAnswered) {
     QtFileDialogs realDialogs;
     MainWindow real(messages, help, MainWindow::Calls{[](bool) {}},
                     MainWindow::OpenParts{settings, realDialogs, testing::kTestAppFolder},
+                    MainWindow::ScoringParts{words, occupations, testing::kTestReportTemplate},
                     kProgramFolder);
     real.show();
     real.txtReportFolder().setText(QString::fromStdString(folder.path().string()));

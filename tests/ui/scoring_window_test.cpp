@@ -1,0 +1,334 @@
+// The scoring run from the real main window's "Create Score Reports", with
+// recording word processors: what the window shows while the run works (the
+// list's highlight, the "Status" and "Count" panels, both bars, the
+// cancel-scoring window), cancelling through the cancel window's button,
+// viewing, and the window's state after the run.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+
+#include "examinee/scan_sheet.h"
+#include "reports/scoring_run_texts.h"
+#include "tests/support/main_window_fixture.h"
+#include "ui/cancel_scoring.h"
+
+namespace zorv::ui {
+namespace {
+
+using testing::RecordingWord;
+
+// Two occupations in every job zone, so that matching fills every zone.
+OccupationTable TwoPerZone() {
+    std::vector<OccupationRow> rows;
+    for (int zone = 1; zone <= 5; ++zone) {
+        for (int n = 0; n < 2; ++n) {
+            OccupationRow row;
+            row[kJobZoneColumn - 1] = static_cast<double>(zone);
+            row[kCodeColumn - 1] = "1" + std::to_string(zone) + std::to_string(n);
+            row[kTitleColumn - 1] = "Occupation " + std::to_string(zone * 10 + n);
+            for (int a = 0; a < kAbilityCount; ++a) {
+                row[static_cast<std::size_t>(kFirstEstimateColumn - 1 + a)] =
+                    90.0 + ((a * 7 + zone * 3 + n * 11) % 25);
+            }
+            rows.push_back(row);
+        }
+    }
+    return OccupationTable(std::move(rows));
+}
+
+// What the window showed at one word-processor call.
+struct Seen {
+    std::string status;
+    std::string count;
+    bool countShown = false;
+    int overall = -1;
+    int overallMaximum = -1;
+    int examinee = -1;
+    int examineeMaximum = -1;
+    bool barsShown = false;
+    bool windowEnabled = true;
+    std::vector<std::int32_t> highlighted;
+};
+
+class ScoringWindowTest : public testing::MainWindowFixture {
+  protected:
+    ScoringWindowTest() {
+        occupations = TwoPerZone();
+        window.show();
+    }
+
+    // Opens a file of `count` examinees who answered every part and marks
+    // the rows `marked` (counted from 0) by clicking them.
+    void OpenAndMark(std::size_t count, const std::vector<int>& marked) {
+        records = tools::GenerateValidRecords(count, 11);
+        path = WriteFile("exams.dat", records);
+        Open(path);
+        ASSERT_EQ(window.MList1().RowCount(), static_cast<std::int32_t>(count));
+        for (const int row : marked) {
+            const QRect place = window.MList1().visualRect(window.MList1().model()->index(row, 2));
+            QTest::mouseClick(window.MList1().viewport(), Qt::LeftButton, Qt::NoModifier,
+                              place.center());
+        }
+    }
+
+    // The trimmed full name of the examinee in `row`, as the run shows it.
+    std::string Name(int row) const {
+        std::string name = CFCScanSheet(records.at(static_cast<std::size_t>(row))).fullname();
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        return name;
+    }
+
+    Seen Look() {
+        Seen seen;
+        seen.status = window.StatusPanel().text().toStdString();
+        seen.count = window.CountPanel().text().toStdString();
+        seen.countShown = !window.CountPanel().isHidden();
+        seen.overall = window.ProgressBar1().value();
+        seen.overallMaximum = window.ProgressBar1().maximum();
+        seen.examinee = window.ProgressBar2().value();
+        seen.examineeMaximum = window.ProgressBar2().maximum();
+        seen.barsShown = !window.ProgressBar1().isHidden() && !window.ProgressBar2().isHidden();
+        seen.windowEnabled = window.isEnabled();
+        seen.highlighted = HighlightedRows();
+        return seen;
+    }
+
+    std::string Marks() {
+        std::string marks;
+        for (const auto& row : Rows()) {
+            marks += IsMarked(row) ? 'x' : '-';
+        }
+        return marks;
+    }
+
+    // The window as every run leaves it.
+    void ExpectStateAfterRun(bool scoreButtonEnabled) {
+        for (QProgressBar* bar : {&window.ProgressBar1(), &window.ProgressBar2()}) {
+            EXPECT_TRUE(bar->isHidden()) << bar->objectName().toStdString();
+            EXPECT_EQ(bar->value(), 0) << bar->objectName().toStdString();
+        }
+        EXPECT_EQ(window.Value(ProgressBar::Overall), 0);
+        EXPECT_EQ(window.Value(ProgressBar::Examinee), 0);
+        EXPECT_TRUE(window.CountPanel().isHidden());
+        EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
+        EXPECT_TRUE(window.StatusPanel().toolTip().isEmpty());
+        EXPECT_TRUE(HighlightedRows().empty());
+        EXPECT_FALSE(window.MList1().viewport()->testAttribute(Qt::WA_SetCursor));
+        EXPECT_TRUE(window.isEnabled());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.CancelScoringWindow().Window(), nullptr);
+        EXPECT_EQ(window.BeginProfilingButton().isEnabled(), scoreButtonEnabled);
+        EXPECT_FALSE(window.ScoringRunning());
+        EXPECT_EQ(words.alive, 0);
+    }
+
+    std::vector<std::string> records;
+    std::string path;
+};
+
+TEST_F(ScoringWindowTest, NoMarkedRowShowsTheMessageAndStartsNoWordProcessor) {
+    OpenAndMark(2, {});
+    window.StatusPanel().setToolTip(QStringLiteral("kept"));
+    const auto result = window.BeginProfilingClick();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->examinees.empty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "No Examinee Was Selected");
+    EXPECT_EQ(messages.shown[0].text,
+              "No examinee was selected to be scored.  Please select one or examinees and retry.");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
+    EXPECT_EQ(words.created, 0);
+    EXPECT_FALSE(window.BeginProfilingButton().isEnabled());
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(window.ProgressBar1().isHidden());
+    EXPECT_TRUE(window.CountPanel().isHidden());
+    EXPECT_EQ(window.CancelScoringWindow().Window(), nullptr);
+    // The run ended before its end: the "Status" panel is as it was.
+    EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
+    EXPECT_EQ(window.StatusPanel().toolTip(), QStringLiteral("kept"));
+}
+
+TEST_F(ScoringWindowTest, MarkedRowsTwoAndFiveOfSixShowTheirCountsAndStatus) {
+    OpenAndMark(6, {1, 4});
+    ASSERT_EQ(Marks(), "-x--x-");
+    ASSERT_TRUE(window.BeginProfilingButton().isEnabled());
+    window.SaveRadioButton().click();
+
+    std::map<std::pair<int, std::string>, Seen> seen;  // (instance, call) -> window
+    bool cancelWindowShownWhileSaving = true;
+    bool closeRefused = true;
+    words.onCall = [&](int instance, RecordingWord&, const std::string& call) {
+        const std::string operation = call.substr(0, call.find(' '));
+        if (operation == "AddDocument" || operation == "SaveAs") {
+            seen.emplace(std::make_pair(instance, operation), Look());
+        }
+        if (operation == "SaveAs") {
+            CancelScoring* cancel = window.CancelScoringWindow().Window();
+            cancelWindowShownWhileSaving = cancelWindowShownWhileSaving && cancel != nullptr &&
+                                           cancel->isVisible() && cancel->isEnabled();
+            // The window cannot be closed while the run works, and is not
+            // asked about.
+            closeRefused = closeRefused && !window.close() && messages.shown.empty();
+        }
+    };
+    window.BeginProfilingButton().click();
+
+    ASSERT_EQ(words.created, 2);
+    const Seen& first = seen.at({1, "AddDocument"});
+    EXPECT_EQ(first.status, "Opening report template (this may take a few seconds)");
+    EXPECT_EQ(first.count, "1 of 2");
+    EXPECT_TRUE(first.countShown);
+    EXPECT_TRUE(first.barsShown);
+    EXPECT_EQ(first.overallMaximum, 1280);
+    EXPECT_EQ(first.examineeMaximum, 640);
+    EXPECT_EQ(first.overall, 2);
+    EXPECT_EQ(first.examinee, 2);
+    EXPECT_FALSE(first.windowEnabled);
+    EXPECT_TRUE(first.highlighted.empty());
+
+    const Seen& firstSaving = seen.at({1, "SaveAs"});
+    EXPECT_EQ(firstSaving.status, "Processing " + Name(1) + ":  Saving file");
+    EXPECT_EQ(firstSaving.highlighted, std::vector<std::int32_t>{1});
+    EXPECT_EQ(firstSaving.examinee, 630);
+    EXPECT_EQ(firstSaving.overall, 630);
+
+    const Seen& second = seen.at({2, "AddDocument"});
+    EXPECT_EQ(second.count, "2 of 2");
+    EXPECT_EQ(second.overall, 640 + 2);
+    EXPECT_EQ(second.examinee, 2);
+    const Seen& secondSaving = seen.at({2, "SaveAs"});
+    EXPECT_EQ(secondSaving.status, "Processing " + Name(4) + ":  Saving file");
+    EXPECT_EQ(secondSaving.highlighted, std::vector<std::int32_t>{4});
+    EXPECT_EQ(secondSaving.count, "2 of 2");
+
+    EXPECT_TRUE(cancelWindowShownWhileSaving);
+    EXPECT_TRUE(closeRefused);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(Marks(), "------");
+    ExpectStateAfterRun(false);
+}
+
+TEST_F(ScoringWindowTest, CancelConfirmedDuringTheThirdOfFiveKeepsTheRestMarked) {
+    OpenAndMark(5, {0, 1, 2, 3, 4});
+    window.SaveRadioButton().click();
+    bool clicked = false;
+    bool cancelUsableWhileMainDisabled = false;
+    words.onCall = [&](int instance, RecordingWord&, const std::string& call) {
+        if (instance == 3 && call == "Run OnOpen" && !clicked) {
+            clicked = true;
+            CancelScoring* cancel = window.CancelScoringWindow().Window();
+            ASSERT_NE(cancel, nullptr);
+            cancelUsableWhileMainDisabled =
+                !window.isEnabled() && cancel->isVisible() && cancel->isEnabled();
+            // The user's click waits among the window events until the run
+            // yields; the question is answered Yes.
+            messages.answers.push_back(MessageAnswer::Yes);
+            QMetaObject::invokeMethod(&cancel->cmdCancelScoring(), &QPushButton::click,
+                                      Qt::QueuedConnection);
+        }
+    };
+    const auto result = window.BeginProfilingClick();
+
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(cancelUsableWhileMainDisabled);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Cancel Scoring");
+    EXPECT_EQ(messages.shown[0].text,
+              "Do you want to cancel the scoring of this examinee and the remaining examinees?");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Question);
+    EXPECT_EQ(messages.shown[0].defaultAnswer, MessageAnswer::No);
+    EXPECT_TRUE(window.CancelRequestFlag().IsRequested());
+
+    // The third report was closed unsaved after "AllowClose" and
+    // "DontPromptForSaving"; no fourth instance was started.
+    EXPECT_EQ(words.created, 3);
+    std::vector<std::string> third;
+    for (const auto& event : wordLog) {
+        if (event.rfind("word3 ", 0) == 0 && event.find("Run Insert") == std::string::npos &&
+            event.find("GoToBookmark") == std::string::npos &&
+            event.find("TypeText") == std::string::npos &&
+            event.find("SetVariable") == std::string::npos &&
+            event.find("KeyLine") == std::string::npos) {
+            third.push_back(event.substr(6));
+        }
+    }
+    const std::vector<std::string> afterOnOpen = {
+        "Run OnOpen",      "AddTextProperty Transfer", "Run DontPrintInTheBackground",
+        "Run AllowClose",  "Run DontPromptForSaving",  "DocumentCount",
+        "CloseDocument 1", "SetNormalTemplateSaved",   "Quit",
+        "dropped"};
+    ASSERT_GE(third.size(), afterOnOpen.size());
+    EXPECT_EQ(std::vector<std::string>(
+                  third.end() - static_cast<std::ptrdiff_t>(afterOnOpen.size()), third.end()),
+              afterOnOpen);
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->examinees.size(), 5u);
+    EXPECT_TRUE(result->examinees[1].Finished());
+    EXPECT_FALSE(result->examinees[2].Finished());
+    EXPECT_FALSE(result->examinees[3].reached);
+
+    EXPECT_EQ(Marks(), "--xxx");
+    ExpectStateAfterRun(true);
+}
+
+TEST_F(ScoringWindowTest, AViewedReportHidesTheMainWindowUntilTheUserClosesIt) {
+    OpenAndMark(1, {0});
+    ASSERT_TRUE(window.ViewRadioButton().isChecked());
+    Seen whileShown;
+    bool mainHidden = false;
+    bool cancelHidden = false;
+    bool closedDuringPause = false;
+    words.onCall = [&](int, RecordingWord& word, const std::string& call) {
+        if (call == "Maximize") {
+            whileShown = Look();
+            mainHidden = window.isHidden();
+            CancelScoring* cancel = window.CancelScoringWindow().Window();
+            cancelHidden = cancel != nullptr && cancel->isHidden();
+            // The user closes the report while the run waits.
+            QTimer::singleShot(50, &window, [&word, &closedDuringPause] {
+                word.documents = 0;
+                closedDuringPause = true;
+            });
+        }
+    };
+    window.BeginProfilingButton().click();
+
+    EXPECT_TRUE(mainHidden);
+    EXPECT_TRUE(cancelHidden);
+    EXPECT_TRUE(closedDuringPause);
+    EXPECT_EQ(whileShown.status, "Finished processing " + Name(0));
+    EXPECT_EQ(whileShown.examinee, 640);
+    EXPECT_EQ(whileShown.overall, 640);
+    EXPECT_NE(std::find(wordLog.begin(), wordLog.end(), "word1 SetVisible true"), wordLog.end());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(Marks(), "-");
+    ExpectStateAfterRun(false);
+}
+
+TEST_F(ScoringWindowTest, BarsShowLongRangesScaledAndKeepTheRunsValues) {
+    window.SetProgressMaximum(ProgressBar::Overall, 640.0 * 1000);
+    window.SetValue(ProgressBar::Overall, 1282.5);
+    EXPECT_EQ(window.ProgressBar1().maximum(), 640000);
+    EXPECT_EQ(window.ProgressBar1().value(), 1283);
+    EXPECT_EQ(window.Value(ProgressBar::Overall), 1282.5);
+
+    // 640 x 100,000 examinees: more units than the bar counts in.
+    window.SetProgressMaximum(ProgressBar::Overall, 640.0 * 100000);
+    window.SetValue(ProgressBar::Overall, 640.0 * 50000 + 2);
+    EXPECT_EQ(window.ProgressBar1().maximum(), kProgressBarUnits);
+    EXPECT_EQ(window.ProgressBar1().value(), kProgressBarUnits / 2);
+    EXPECT_EQ(window.Value(ProgressBar::Overall), 640.0 * 50000 + 2);
+    window.SetValue(ProgressBar::Overall, 640.0 * 100000);
+    EXPECT_EQ(window.ProgressBar1().value(), kProgressBarUnits);
+
+    window.SetProgressMaximum(ProgressBar::Examinee, 640);
+    window.SetValue(ProgressBar::Examinee, 30);
+    EXPECT_EQ(window.ProgressBar2().maximum(), 640);
+    EXPECT_EQ(window.ProgressBar2().value(), 30);
+    EXPECT_EQ(window.ProgressBar1().maximum(), kProgressBarUnits);
+}
+
+}  // namespace
+}  // namespace zorv::ui
