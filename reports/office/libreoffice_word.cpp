@@ -415,7 +415,26 @@ std::vector<Reference<css::frame::XModel>> LibreOfficeWord::Impl::OpenModels() {
     return models;
 }
 
+namespace {
+
+// An office that goes away closes its end of the pipe; writing to it then
+// raises SIGPIPE, whose default action would end this program as well.  With
+// the signal ignored the write fails with EPIPE, the bridge is disposed, and
+// the caller gets the "Word is gone" number it recovers from.
+void IgnoreBrokenPipes() {
+    static const bool ignored = [] {
+        struct sigaction action {};
+        action.sa_handler = SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGPIPE, &action, nullptr) == 0;
+    }();
+    (void)ignored;
+}
+
+}  // namespace
+
 LibreOfficeWord::LibreOfficeWord(const LibreOfficeOptions& options) {
+    IgnoreBrokenPipes();
     try {
         office::CleanUpStaleOffices(options.profileRoot);
         impl_ = std::make_unique<Impl>(options);

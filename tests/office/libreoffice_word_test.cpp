@@ -266,6 +266,11 @@ TEST(LibreOfficeWord, PrintingWithoutAPrinterFails) {
 
 TEST(LibreOfficeWord, KillingTheOfficeWhileFillingGivesAWordIsGoneNumber) {
     LibreOfficeWord word(LibreOfficeOptions::FromEnvironment());
+    // Writing to the pipe of an office that has gone must fail, not end the
+    // program with SIGPIPE.
+    struct sigaction pipeAction {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipeAction), 0);
+    EXPECT_EQ(pipeAction.sa_handler, SIG_IGN);
     word.AddDocument(TemplatePath("Report.dotm"));
     const auto sample = tools::MakeSampleExaminee();
     InsertIdentification(word, sample.record);
