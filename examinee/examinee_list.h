@@ -1,7 +1,7 @@
 // What the selection tools, the Open command and the scoring run need of the
 // examinee list: rows of four ":"-separated columns (mark, ID, full name,
 // UniqueID) in Windows-1252, a highlight per row that is independent of the
-// mark, and a sort by a sort specification.  The main window's list widget
+// mark, and a sort by sort keys.  The main window's list widget
 // implements it.
 #pragma once
 
@@ -26,12 +26,12 @@ class ExamineeList {
     virtual void SetViewPosition(std::int32_t row) = 0;
     virtual void Redraw() = 0;
     // Terms such as "0d 1a": a column counted from 0, then "a" or "d".
-    virtual std::string SortSpecification() const = 0;
-    virtual void SetSortSpecification(const std::string& specification) = 0;
-    // Sorts the rows by the current sort specification.
+    virtual std::string SortKeys() const = 0;
+    virtual void SetSortKeys(const std::string& keys) = 0;
+    // Sorts the rows by the current sort keys.
     virtual void Sort() = 0;
     // Replaces every row by `rows`, in their order; afterwards no row is
-    // highlighted and there is no current row.  The sort specification stays.
+    // highlighted and there is no current row.  The sort keys stay.
     virtual void ReplaceRows(std::vector<std::string> rows) = 0;
 };
 

@@ -24,7 +24,7 @@ void MemoryExamineeList::SetHighlight(std::int32_t row, bool highlighted) {
 }
 
 void MemoryExamineeList::Sort() {
-    SortRows(rows_, sortSpecification_);
+    SortRows(rows_, sortKeys_);
 }
 
 void MemoryExamineeList::AddRow(std::string text) {

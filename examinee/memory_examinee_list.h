@@ -1,6 +1,6 @@
 // An examinee list held in memory, for a face of the program without a
 // window (the command line) and for tests: the rows, a highlight per row and
-// a sort by the sort specification.
+// a sort by its sort keys.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +23,8 @@ class MemoryExamineeList : public ExamineeList {
     std::int32_t CurrentRow() const override { return currentRow_; }
     void SetViewPosition(std::int32_t row) override { viewPosition_ = row; }
     void Redraw() override { ++redraws_; }
-    std::string SortSpecification() const override { return sortSpecification_; }
-    void SetSortSpecification(const std::string& specification) override {
-        sortSpecification_ = specification;
-    }
+    std::string SortKeys() const override { return sortKeys_; }
+    void SetSortKeys(const std::string& keys) override { sortKeys_ = keys; }
     // Highlights do not move with the rows.
     void Sort() override;
     // The rows become `rows`, none highlighted.
@@ -44,7 +42,7 @@ class MemoryExamineeList : public ExamineeList {
     std::vector<bool> highlighted_;
     std::int32_t currentRow_ = -1;
     std::int32_t viewPosition_ = 0;
-    std::string sortSpecification_;
+    std::string sortKeys_;
     int redraws_ = 0;
 };
 

@@ -153,16 +153,16 @@ void SelectionTools::HeaderClicked(bool onHeader, int button, int column) {
             return;
         }
     }
-    const auto next = NextSortSpecification(list_.SortSpecification(), column, lastSortColumn_);
+    const auto next = NextSortKeys(list_.SortKeys(), column, lastSortColumn_);
     if (!next.empty()) {
-        list_.SetSortSpecification(next);
+        list_.SetSortKeys(next);
     }
     list_.Sort();
     lastSortColumn_ = column;
 }
 
-std::string NextSortSpecification(const std::string& current, std::int32_t column,
-                                  std::int32_t lastSortColumn) {
+std::string NextSortKeys(const std::string& current, std::int32_t column,
+                         std::int32_t lastSortColumn) {
     if (column == lastSortColumn) {
         const std::string first = current.substr(0, 2);
         if (first.empty() || first == "0a")
@@ -198,26 +198,24 @@ struct SortTerm {
     bool descending;
 };
 
-std::vector<SortTerm> ParseSortSpecification(const std::string& specification) {
+std::vector<SortTerm> ParseSortKeys(const std::string& keys) {
     std::vector<SortTerm> terms;
     std::size_t i = 0;
-    while (i < specification.size()) {
-        while (i < specification.size() && specification[i] == ' ') {
+    while (i < keys.size()) {
+        while (i < keys.size() && keys[i] == ' ') {
             ++i;
         }
         std::size_t column = 0;
         bool hasDigits = false;
-        while (i < specification.size() && specification[i] >= '0' && specification[i] <= '9' &&
-               column < 1000) {
-            column = column * 10 + static_cast<std::size_t>(specification[i] - '0');
+        while (i < keys.size() && keys[i] >= '0' && keys[i] <= '9' && column < 1000) {
+            column = column * 10 + static_cast<std::size_t>(keys[i] - '0');
             hasDigits = true;
             ++i;
         }
-        if (!hasDigits || i >= specification.size() ||
-            (specification[i] != 'a' && specification[i] != 'd')) {
-            break;  // a malformed term ends the specification
+        if (!hasDigits || i >= keys.size() || (keys[i] != 'a' && keys[i] != 'd')) {
+            break;  // a malformed term ends the sort keys
         }
-        terms.push_back({column, specification[i] == 'd'});
+        terms.push_back({column, keys[i] == 'd'});
         ++i;
     }
     return terms;
@@ -226,12 +224,12 @@ std::vector<SortTerm> ParseSortSpecification(const std::string& specification) {
 }  // namespace
 
 std::vector<std::size_t> SortOrder(const std::vector<std::string>& rows,
-                                   const std::string& specification) {
+                                   const std::string& sortKeys) {
     std::vector<std::size_t> order(rows.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    const auto terms = ParseSortSpecification(specification);
+    const auto terms = ParseSortKeys(sortKeys);
     if (terms.empty()) {
         return order;
     }
@@ -264,8 +262,8 @@ std::vector<std::size_t> SortOrder(const std::vector<std::string>& rows,
     return order;
 }
 
-void SortRows(std::vector<std::string>& rows, const std::string& specification) {
-    const auto order = SortOrder(rows, specification);
+void SortRows(std::vector<std::string>& rows, const std::string& sortKeys) {
+    const auto order = SortOrder(rows, sortKeys);
     std::vector<std::string> sorted;
     sorted.reserve(rows.size());
     for (const auto index : order) {

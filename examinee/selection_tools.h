@@ -52,20 +52,20 @@ class SelectionTools {
     std::int32_t lastSortColumn_ = 0;
 };
 
-// The sort specification after a click on header `column`, given the current
-// specification and the column of the previous click; empty when the
-// specification stays as it is.
-std::string NextSortSpecification(const std::string& current, std::int32_t column,
-                                  std::int32_t lastSortColumn);
+// The sort keys after a click on header `column`, given the current sort
+// keys and the column of the previous click; empty when the sort keys stay
+// as they are.
+std::string NextSortKeys(const std::string& current, std::int32_t column,
+                         std::int32_t lastSortColumn);
 
-// The order of `rows` under a sort specification, as indexes into `rows`:
+// The order of `rows` under sort keys, as indexes into `rows`:
 // each term compares one column (ListRowColumn; without regard to case, then
 // exactly), ascending or descending; rows equal in every term keep their
-// order.  A specification without a well-formed first term keeps the order.
+// order.  Sort keys without a well-formed first term keep the order.
 std::vector<std::size_t> SortOrder(const std::vector<std::string>& rows,
-                                   const std::string& specification);
+                                   const std::string& sortKeys);
 
-// Sorts row texts by a sort specification (see SortOrder).
-void SortRows(std::vector<std::string>& rows, const std::string& specification);
+// Sorts row texts by sort keys (see SortOrder).
+void SortRows(std::vector<std::string>& rows, const std::string& sortKeys);
 
 }  // namespace zorv

@@ -91,9 +91,9 @@ void ExamineeListModel::ReplaceRows(std::vector<std::string> rows) {
     endResetModel();
 }
 
-void ExamineeListModel::Sort(const std::string& specification) {
+void ExamineeListModel::Sort(const std::string& keys) {
     AnnounceChanges();
-    const auto order = SortOrder(rows_, specification);
+    const auto order = SortOrder(rows_, keys);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<std::string> rows;
     std::vector<unsigned char> highlighted;
@@ -212,12 +212,12 @@ void ExamineeListWidget::Redraw() {
     viewport()->update();
 }
 
-void ExamineeListWidget::SetSortSpecification(const std::string& specification) {
-    sortSpecification_ = specification;
+void ExamineeListWidget::SetSortKeys(const std::string& keys) {
+    sortKeys_ = keys;
 }
 
 void ExamineeListWidget::Sort() {
-    model_.Sort(sortSpecification_);
+    model_.Sort(sortKeys_);
 }
 
 void ExamineeListWidget::ReplaceRows(std::vector<std::string> rows) {

@@ -3,7 +3,7 @@
 // "Identification #" and "Name" and hides "UniqueID", highlights rows
 // independently of their marks, reports a click on a row (or Space on the
 // current row) and a click on a column header, and sorts by a sort
-// specification.  Rows live as texts in a model, so a list of many thousand
+// keys.  Rows live as texts in a model, so a list of many thousand
 // examinees loads and redraws at once.
 #pragma once
 
@@ -42,8 +42,8 @@ class ExamineeListModel : public QAbstractTableModel {
     bool Highlighted(int row) const { return highlighted_[static_cast<std::size_t>(row)] != 0; }
     void SetHighlight(int row, bool highlighted);
     void ReplaceRows(std::vector<std::string> rows);
-    // Sorts the rows by `specification`; each highlight moves with its row.
-    void Sort(const std::string& specification);
+    // Sorts the rows by `keys`; each highlight moves with its row.
+    void Sort(const std::string& keys);
     // Announces the gathered changes now.
     void AnnounceChanges();
 
@@ -70,8 +70,8 @@ class ExamineeListWidget : public QTableView, public ExamineeList {
     std::int32_t CurrentRow() const override;
     void SetViewPosition(std::int32_t row) override;
     void Redraw() override;
-    std::string SortSpecification() const override { return sortSpecification_; }
-    void SetSortSpecification(const std::string& specification) override;
+    std::string SortKeys() const override { return sortKeys_; }
+    void SetSortKeys(const std::string& keys) override;
     void Sort() override;
     void ReplaceRows(std::vector<std::string> rows) override;
 
@@ -91,7 +91,7 @@ class ExamineeListWidget : public QTableView, public ExamineeList {
 
   private:
     ExamineeListModel model_;
-    std::string sortSpecification_;
+    std::string sortKeys_;
 };
 
 }  // namespace zorv::ui

@@ -19,7 +19,7 @@ class FakeList : public ExamineeList {
     std::vector<bool> highlighted;
     std::int32_t current = -1;
     std::int32_t viewPosition = -1;
-    std::string specification;
+    std::string keys;
     int redraws = 0;
     int sorts = 0;
 
@@ -30,11 +30,11 @@ class FakeList : public ExamineeList {
     std::int32_t CurrentRow() const override { return current; }
     void SetViewPosition(std::int32_t row) override { viewPosition = row; }
     void Redraw() override { ++redraws; }
-    std::string SortSpecification() const override { return specification; }
-    void SetSortSpecification(const std::string& s) override { specification = s; }
+    std::string SortKeys() const override { return keys; }
+    void SetSortKeys(const std::string& s) override { keys = s; }
     void Sort() override {
         ++sorts;
-        SortRows(rows, specification);
+        SortRows(rows, keys);
     }
     void ReplaceRows(std::vector<std::string> newRows) override {
         rows = std::move(newRows);
@@ -192,34 +192,34 @@ TEST(SelectionTools, RowClickFlipsTheCurrentRow) {
     EXPECT_EQ(f.button, true);
 }
 
-TEST(SelectionTools, HeaderClicksChooseTheSortSpecification) {
+TEST(SelectionTools, HeaderClicksChooseTheSortKeys) {
     Fixture f(SixRows());
     f.tools.HeaderClicked(true, 2, 2);   // right button: nothing
     f.tools.HeaderClicked(false, 1, 2);  // not on a header: nothing
     EXPECT_EQ(f.list.sorts, 0);
 
     f.tools.HeaderClicked(true, 1, 2);
-    EXPECT_EQ(f.list.specification, "2a 1a");
+    EXPECT_EQ(f.list.keys, "2a 1a");
     EXPECT_EQ(f.list.rows.front(), "x:000000003:Ann Smithers:000000003-3");
     f.tools.HeaderClicked(true, 1, 2);
-    EXPECT_EQ(f.list.specification, "2d 1a");
+    EXPECT_EQ(f.list.keys, "2d 1a");
     EXPECT_EQ(f.list.rows.front(), ":000000004:Rex Lee:000000004-4");
     f.tools.HeaderClicked(true, 1, 2);
-    EXPECT_EQ(f.list.specification, "2a 1a");
+    EXPECT_EQ(f.list.keys, "2a 1a");
     EXPECT_EQ(f.tools.LastSortColumn(), 2);
 
     f.tools.HeaderClicked(true, 1, 0);  // marked rows first
-    EXPECT_EQ(f.list.specification, "0d 1a");
+    EXPECT_EQ(f.list.keys, "0d 1a");
     EXPECT_EQ(f.list.rows.front(), "x:000000003:Ann Smithers:000000003-3");
     f.tools.HeaderClicked(true, 1, 0);
-    EXPECT_EQ(f.list.specification, "0a 1a");
+    EXPECT_EQ(f.list.keys, "0a 1a");
     EXPECT_EQ(f.list.rows.back(), "x:000000003:Ann Smithers:000000003-3");
     EXPECT_EQ(f.list.rows.front(), ":000000001:Mary J. Smith:000000001-1");
 
     f.tools.HeaderClicked(true, 1, 1);
-    EXPECT_EQ(f.list.specification, "1a 2a");
+    EXPECT_EQ(f.list.keys, "1a 2a");
     f.tools.HeaderClicked(true, 1, 1);
-    EXPECT_EQ(f.list.specification, "1d 2a");
+    EXPECT_EQ(f.list.keys, "1d 2a");
     EXPECT_EQ(f.list.rows.front(), ":000000006:Eve Smith:000000006-6");
 }
 
@@ -227,11 +227,11 @@ TEST(SelectionTools, MarkColumnHeaderWithoutMarksDoesNothing) {
     Fixture f({":000000002:B:000000002-1", ":000000001:A:000000001-2"});
     f.tools.HeaderClicked(true, 1, 0);
     EXPECT_EQ(f.list.sorts, 0);
-    EXPECT_EQ(f.list.specification, "");
+    EXPECT_EQ(f.list.keys, "");
     EXPECT_EQ(f.tools.LastSortColumn(), 0);
 }
 
-TEST(NextSortSpecification, SameColumnReversesTheFirstTerm) {
+TEST(NextSortKeys, SameColumnReversesTheFirstTerm) {
     struct Case {
         const char* current;
         int column;
@@ -246,7 +246,7 @@ TEST(NextSortSpecification, SameColumnReversesTheFirstTerm) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.current) + " column " + std::to_string(c.column));
-        EXPECT_EQ(NextSortSpecification(c.current, c.column, c.last), c.next);
+        EXPECT_EQ(NextSortKeys(c.current, c.column, c.last), c.next);
     }
 }
 

@@ -180,21 +180,21 @@ TEST_F(SelectionWindowTest, HeaderClicksSortWithAndWithoutMarks) {
     // column as before, since LastSortColumn starts at 0).
     ClickHeader(0);
     EXPECT_EQ(Order(), "426153");
-    EXPECT_EQ(List().SortSpecification(), "");
+    EXPECT_EQ(List().SortKeys(), "");
     EXPECT_EQ(window.LastSortColumn(), 0);
 
     ClickHeader(2);  // by name, then again reversed, then ascending again
-    EXPECT_EQ(List().SortSpecification(), "2a 1a");
+    EXPECT_EQ(List().SortKeys(), "2a 1a");
     EXPECT_EQ(Order(), "632541");  // Ann, Eve, John, Jose, Mary, Rex
     ClickHeader(2);
-    EXPECT_EQ(List().SortSpecification(), "2d 1a");
+    EXPECT_EQ(List().SortKeys(), "2d 1a");
     EXPECT_EQ(Order(), "145236");
     ClickHeader(2);
-    EXPECT_EQ(List().SortSpecification(), "2a 1a");
+    EXPECT_EQ(List().SortKeys(), "2a 1a");
     EXPECT_EQ(window.LastSortColumn(), 2);
 
     ClickHeader(1);
-    EXPECT_EQ(List().SortSpecification(), "1a 2a");
+    EXPECT_EQ(List().SortKeys(), "1a 2a");
     EXPECT_EQ(Order(), "123456");
 
     // Marked rows first, then last; marks and highlights go with their rows.
@@ -203,12 +203,12 @@ TEST_F(SelectionWindowTest, HeaderClicksSortWithAndWithoutMarks) {
     window.FindTextBox().setText(QStringLiteral("000000005"));
     window.FindButton().click();
     ClickHeader(0);
-    EXPECT_EQ(List().SortSpecification(), "0d 1a");
+    EXPECT_EQ(List().SortKeys(), "0d 1a");
     EXPECT_EQ(Order(), "251346");
     EXPECT_EQ(Marks(), "xx----");
     EXPECT_EQ(HighlightedRows(), std::vector<std::int32_t>{1});
     ClickHeader(0);
-    EXPECT_EQ(List().SortSpecification(), "0a 1a");
+    EXPECT_EQ(List().SortKeys(), "0a 1a");
     EXPECT_EQ(Order(), "134625");
     EXPECT_EQ(Marks(), "----xx");
     EXPECT_EQ(Rows()[5], "x:000000005:Jose Mu\xF1oz:000000005-5");
