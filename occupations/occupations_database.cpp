@@ -97,10 +97,11 @@ bool OccupationsDatabase::CreateDatabaseWorkspace() {
 }
 
 // A database held exclusively by another user ends the program; so does any
-// other failure, since the table cannot be read without the database.
+// other failure, since the table cannot be read without the database.  The
+// program only reads the file, so it shares it with every other reader.
 bool OccupationsDatabase::OpenOccupationsDatabase(const std::string& path) {
     try {
-        database_ = engine_.OpenDatabase(path, true, true);
+        database_ = engine_.OpenDatabase(path, false, true);
     } catch (const ZorvError& e) {
         return EndAfterShortError(e.number(), false, false);
     }

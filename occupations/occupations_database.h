@@ -1,6 +1,6 @@
 // The occupations database and the loading of the occupation table: the
 // engine set up with its user and workgroup file, a workspace, the database
-// opened exclusively and read-only, the table "TAXO Occupations" read once
+// opened read-only and shared with other readers, the table "TAXO Occupations" read once
 // into an OccupationTable with every record checked, and the closing at the
 // end of the program.
 //
@@ -52,7 +52,9 @@ class OccupationsDatabase {
     bool ConfigureDatabaseEngine(const EngineSettings& settings);
     // Creates the workspace "DBase" for the configured user.
     bool CreateDatabaseWorkspace();
-    // Opens the database at `path`, exclusive and read-only.
+    // Opens the database at `path` read-only, shared with every other reader
+    // (any number of programs may score at once); a program that holds the
+    // file exclusively (one that writes it) keeps it from opening.
     bool OpenOccupationsDatabase(const std::string& path);
     // Opens "TAXO Occupations" as the current recordset.
     bool OpenOccupationsTable();

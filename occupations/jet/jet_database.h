@@ -105,8 +105,11 @@ class JetDatabase final : public DatabaseFile {
 
 // The database engine over libmdb.  It knows no users: the defaults and the
 // workspace's user and password are accepted as given, since the file is
-// only ever read.  Databases are always opened read-only; "exclusive" holds
-// an advisory lock on the file (flock) for as long as the database is open.
+// only ever read.  Databases are always opened read-only, with an advisory
+// lock on the file (flock) for as long as the database is open: shared, so
+// that any number of readers may have it open at once, or, with
+// "exclusive", one that keeps every other reader out.  A file locked
+// exclusively elsewhere (by a program that writes it) gives 3356.
 class JetEngine final : public DatabaseEngine {
   public:
     void SetDefaults(const EngineSettings& settings) override;

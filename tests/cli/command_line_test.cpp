@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -454,8 +456,7 @@ TEST(ScoreCommand, HelpDescribesEveryOption) {
 }
 
 // The real executable on the bundled sample, with the occupations database
-// in its folder: exit status and a parseable document.  (The one test that
-// opens the program folder's own database.)
+// in its folder: exit status and a parseable document.
 TEST(ZorvExecutable, ScoresTheBundledSample) {
     testing::TempDir dir;
     const auto output = dir.path() / "sample.json";
@@ -545,6 +546,76 @@ TEST(ZorvExecutable, ScoresTheBundledSample) {
         (zorv + " score /nonexistent/exams.dat --occupations /nonexistent/OccData.mdb 2>/dev/null")
             .c_str());
     EXPECT_EQ(WEXITSTATUS(database), 3);
+}
+
+// True once process `pid` holds a lock on the file with inode `inode`.
+bool HoldsLock(pid_t pid, ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, device;
+        long long holder = 0;
+        if (fields >> number >> kind >> mode >> access >> holder >> device && holder == pid &&
+            device.substr(device.rfind(':') + 1) == std::to_string(inode)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Two `zorv score` on the program folder's own database at once: the first
+// holds it open while it waits for its examinee file (a FIFO nobody writes
+// yet), and the second scores the bundled sample meanwhile.
+TEST(ZorvExecutable, TwoRunsReadTheDatabaseAtOnce) {
+    testing::TempDir dir;
+    const auto fifo = dir.path() / "exams.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Held open for writing here, so that the first run's reading waits for
+    // the record and never the test for the run.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const auto database = std::filesystem::path(ZORV_BINARY).parent_path() / "OccData.mdb";
+    struct stat info {};
+    ASSERT_EQ(::stat(database.c_str(), &info), 0);
+
+    const std::string settings = "ZORV_SETTINGS_DIR=" + dir.path().string();
+    const std::string firstJson = (dir.path() / "first.json").string();
+    std::vector<const char*> argv = {ZORV_BINARY, "score",           fifo.c_str(),
+                                     "--json",    firstJson.c_str(), nullptr};
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        envp.push_back(*variable);
+    }
+    envp.push_back(const_cast<char*>(settings.c_str()));
+    envp.push_back(nullptr);
+    pid_t first = -1;
+    ASSERT_EQ(::posix_spawn(&first, ZORV_BINARY, nullptr, nullptr,
+                            const_cast<char* const*>(argv.data()), envp.data()),
+              0);
+    bool holding = false;
+    for (int i = 0; i < 600 && !holding; ++i) {
+        holding = HoldsLock(first, info.st_ino);
+        if (!holding) {
+            ::usleep(50000);
+        }
+    }
+    EXPECT_TRUE(holding);
+
+    const std::string second = settings + " '" + ZORV_BINARY + "' score '" + ZORV_SOURCE_DIR +
+                               "/data/sample.dat' --json '" +
+                               (dir.path() / "second.json").string() + "' 2>/dev/null";
+    const int status = std::system(second.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const auto record = tools::MakeRecord(tools::ExamineeFields{});
+    EXPECT_EQ(::write(writer, record.data(), record.size()), static_cast<ssize_t>(record.size()));
+    ::close(writer);
+    int firstStatus = 0;
+    ASSERT_EQ(::waitpid(first, &firstStatus, 0), first);
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus;
+    EXPECT_EQ(json::parse(ReadAll(firstJson))["records"].size(), 1u);
+    EXPECT_GT(json::parse(ReadAll(dir.path() / "second.json"))["records"].size(), 50u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -222,6 +223,23 @@ TEST_F(OccupationsLoad, DatabaseHeldExclusivelyElsewhereEnds) {
     // Once the other program lets go, the database opens.
     Program again{engine};
     EXPECT_TRUE(again.Start(path));
+}
+
+// The program only reads the database, so any number of programs have it
+// open at once, while a program that would write it is kept out.
+TEST_F(OccupationsLoad, ProgramsShareTheDatabaseWithOtherReaders) {
+    const auto path = Copy("three-records");
+    ASSERT_TRUE(program.Start(path));
+    Program second{engine};
+    ASSERT_TRUE(second.Start(path));
+    EXPECT_EQ(second.database.Table().OccupationCount(), 3);
+    EXPECT_TRUE(second.boxes.shown.empty());
+
+    const int writer = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(::flock(writer, LOCK_EX | LOCK_NB), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ::close(writer);
 }
 
 // Any other failure to open the database ends the program too: going on would
