@@ -26,6 +26,33 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+std::string EscapeControlCharacters(std::string_view text, bool keepLineEnds) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    auto escape = [&](unsigned code) {
+        shown += "\\x";
+        shown += kHex[(code >> 4) & 0xF];
+        shown += kHex[code & 0xF];
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\t' || (c == '\n' && keepLineEnds)) {
+            shown += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            escape(c);
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F, the C1 controls, in UTF-8.
+            escape(static_cast<unsigned char>(text[++i]));
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
 std::string FolderOfPath(std::string_view path) {
     const auto slash = path.rfind('/');
     if (slash == std::string_view::npos) {

@@ -20,6 +20,13 @@ std::string_view Mid(std::string_view text, std::size_t start, std::size_t lengt
 // `text` without leading and trailing blanks (the space character only).
 std::string_view TrimBlanks(std::string_view text);
 
+// `text` (UTF-8) fit to be shown on a terminal or written to a log: every
+// control character but the tab (C0, DEL, and C1 as U+0080 to U+009F) becomes
+// "\x" and two hexadecimal digits of its code ("\x1b" for ESC), so that text
+// taken from input can neither move the cursor nor set a terminal's title.
+// A line end is kept when `keepLineEnds` is true.
+std::string EscapeControlCharacters(std::string_view text, bool keepLineEnds = false);
+
 // The folder part of `path`: everything before its last "/".  A file in the
 // root folder gives "/", never the empty text; a path without any "/" is
 // returned whole.

@@ -15,10 +15,13 @@
 #include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "app/core/error.h"
+#include "app/core/program_log.h"
 #include "occupations/jet/jet_text.h"
 
 namespace zorv::jet {
@@ -73,6 +76,49 @@ bool SameName(std::string_view a, std::string_view b) {
                return AsciiUpper(x) == AsciiUpper(y);
            });
 }
+
+// libmdb reports what it finds odd in a file (a page the usage map lists
+// that belongs to another table, a row it cannot crack) by printing to the C
+// streams.  Those lines are no message for the user and must not mix with
+// the program's messages or its JSON on standard output: while one of these
+// lives, they are gathered, and then written to the program's log.
+class LibmdbOutputToLog {
+  public:
+    LibmdbOutputToLog() {
+        if (depth_++ > 0) {
+            return;
+        }
+        out_ = ::open_memstream(&buffer_, &size_);
+        if (out_ != nullptr) {
+            savedStderr_ = stderr;
+            savedStdout_ = stdout;
+            stderr = out_;
+            stdout = out_;
+        }
+    }
+    ~LibmdbOutputToLog() {
+        if (--depth_ > 0 || out_ == nullptr) {
+            return;
+        }
+        stderr = savedStderr_;
+        stdout = savedStdout_;
+        std::fclose(out_);
+        if (size_ > 0) {
+            WriteToLog("libmdb", std::string_view(buffer_, size_));
+        }
+        std::free(buffer_);
+    }
+    LibmdbOutputToLog(const LibmdbOutputToLog&) = delete;
+    LibmdbOutputToLog& operator=(const LibmdbOutputToLog&) = delete;
+
+  private:
+    static inline int depth_ = 0;
+    std::FILE* out_ = nullptr;
+    std::FILE* savedStderr_ = nullptr;
+    std::FILE* savedStdout_ = nullptr;
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 [[noreturn]] void Damaged(const std::string& what) {
     throw ZorvError(errors::kDatabaseDamaged, "The database file is damaged: " + what + ".");
@@ -150,6 +196,7 @@ void Connection::Open(std::vector<unsigned char> image) {
         Damaged("it is not a whole number of pages, or too short (it may have been cut off)");
     }
     pageCount_ = size / pageSize_;
+    const LibmdbOutputToLog libmdbOutput;
     mdb_ = mdb_open_buffer(image_.data(), image_.size(), MDB_NOFLAGS);
     if (mdb_ == nullptr) {
         Damaged("its first page cannot be read");
@@ -215,6 +262,7 @@ class TableReader {
 TableReader::TableReader(std::shared_ptr<Connection> connection, const std::string& name,
                          unsigned long definitionPage)
     : connection_(std::move(connection)), entry_(std::make_unique<MdbCatalogEntry>()), name_(name) {
+    const LibmdbOutputToLog libmdbOutput;
     MdbHandle* mdb = connection_->Handle();
     if (definitionPage == 0 || definitionPage >= connection_->PageCount()) {
         Damaged("the table " + name + " points to a page outside the file");
@@ -411,6 +459,7 @@ void TableReader::Read(std::size_t index) {
                         "The table " + name_ + " has no record " + std::to_string(index + 1) + ".");
     }
     current_.reset();
+    const LibmdbOutputToLog libmdbOutput;
     MdbTableDef* table = Table();
     const auto [start, size] = LocateRow(rows_[index]);
     MdbHandle* mdb = table->entry->mdb;

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -221,6 +224,51 @@ TEST(JetReader, RefusesWhatIsNotAReadableDatabase) {
             }),
             c.number);
     }
+}
+
+// What libmdb prints of an odd file goes to the program's log; nothing
+// reaches standard error.  Here the usage map of "TAXO Occupations" also
+// lists the catalog's data page, which libmdb passes over with a warning.
+TEST(JetReader, LibmdbWarningsGoToTheLog) {
+    TempDir dir;
+    auto bytes = testing::ReadBytes(testing::OccupationsFixture("three-records"));
+    // The maps are rows of page 1, each a type 0 map from page 0: the
+    // catalog's marks page 4 (0x10), the table's page 5 (0x20).
+    const std::vector<unsigned char> tableMap = {0, 0, 0, 0, 0, 0x20};
+    const auto page1 = bytes.begin() + 4096;
+    const auto map = std::search(page1, page1 + 4096, tableMap.begin(), tableMap.end());
+    ASSERT_NE(map, page1 + 4096);
+    map[5] = 0x30;
+    const auto path = dir.path() / "odd-map.mdb";
+    testing::WriteBytes(path, bytes);
+    const auto log = dir.path() / "zorv.log";
+    ASSERT_EQ(::setenv("ZORV_LOG_FILE", log.c_str(), 1), 0);
+
+    const auto errors = dir.path() / "stderr.txt";
+    std::fflush(stderr);
+    const int savedStderr = ::dup(2);
+    const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(errorFile, 0);
+    ::dup2(errorFile, 2);
+    std::size_t count = 0;
+    {
+        jet::JetEngine engine;
+        auto table = engine.OpenJetDatabase(path.string(), false)->OpenJetTable("TAXO Occupations");
+        count = table->RecordCount();
+        table->ReadRecord(2);
+    }
+    std::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    ::close(errorFile);
+    ::unsetenv("ZORV_LOG_FILE");
+
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(testing::ReadBytes(errors).size(), 0u);
+    const auto logged = testing::ReadBytes(log);
+    const std::string text(logged.begin(), logged.end());
+    EXPECT_NE(text.find("libmdb: warning: page 4 from map doesn't match"), std::string::npos)
+        << text;
 }
 
 TEST(JetReader, UnknownTableAndRecordAreRefused) {
