@@ -1,0 +1,7 @@
+#pragma once
+
+#include "base/base.h"
+
+namespace fixture {
+int Examinee();
+}
