@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <new>
 
 #include "app/core/error.h"
 
@@ -33,40 +35,7 @@ long ErrorNumberFor(int err) {
                     "The examinee file '" + path + "' cannot be read: " + std::strerror(err) + ".");
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-void ReadAllLines(const std::string& path, std::vector<std::string>& records) {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        Fail(path, errno != 0 ? errno : EIO);
-    }
-    std::string bytes;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        const auto size = std::filesystem::file_size(path, ec);
-        if (!ec) {
-            bytes.reserve(static_cast<std::size_t>(size));
-        }
-    }
-    char buffer[1 << 16];
-    for (;;) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, n);
-        if (n < sizeof buffer) {
-            if (std::ferror(file.get())) {
-                // A folder opens but cannot be read (EISDIR).
-                Fail(path, errno != 0 ? errno : EIO);
-            }
-            break;
-        }
-    }
-    auto lines = SplitExamineeLines(bytes);
-    records.insert(records.end(), std::make_move_iterator(lines.begin()),
-                   std::make_move_iterator(lines.end()));
-}
+constexpr std::size_t kReadSize = 1 << 16;
 
 }  // namespace
 
@@ -95,11 +64,85 @@ std::vector<std::string> SplitExamineeLines(std::string_view bytes) {
     return lines;
 }
 
-void ReadExamineeFile(const std::string& path, std::vector<std::string>& records) {
+ExamineeFileReader::ExamineeFileReader(const std::string& path, std::size_t keep)
+    : path_(path), keep_(keep), file_(nullptr, &std::fclose) {
+    errno = 0;
+    file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!file_) {
+        Fail(path, errno != 0 ? errno : EIO);
+    }
+    buffer_ = std::make_unique<char[]>(kReadSize);
+}
+
+ExamineeFileReader::~ExamineeFileReader() = default;
+
+bool ExamineeFileReader::Fill() {
+    position_ = 0;
+    filled_ = std::fread(buffer_.get(), 1, kReadSize, file_.get());
+    if (filled_ == 0 && std::ferror(file_.get())) {
+        // A folder opens but cannot be read (EISDIR).
+        Fail(path_, errno != 0 ? errno : EIO);
+    }
+    return filled_ > 0;
+}
+
+bool ExamineeFileReader::Next(std::string& line) {
+    line.clear();
+    bool started = false;  // a byte or the end of this line has been seen
+    for (;;) {
+        if (position_ == filled_ && !Fill()) {
+            if (started) {
+                ++linesRead_;
+            }
+            return started;  // the last line, without a line end
+        }
+        if (skipLineFeed_) {
+            skipLineFeed_ = false;
+            if (buffer_[position_] == '\n') {
+                ++position_;
+                continue;
+            }
+        }
+        const char* begin = buffer_.get() + position_;
+        const char* end = buffer_.get() + filled_;
+        const char* stop = begin;
+        while (stop != end && *stop != '\r' && *stop != '\n') {
+            ++stop;
+        }
+        const auto length = static_cast<std::size_t>(stop - begin);
+        if (line.size() < keep_) {
+            line.append(begin, std::min(length, keep_ - line.size()));
+        }
+        started = started || length > 0;
+        position_ += length;
+        if (stop != end) {
+            skipLineFeed_ = *stop == '\r';
+            ++position_;
+            ++linesRead_;
+            return true;
+        }
+    }
+}
+
+void ReadExamineeFile(const std::string& path, std::vector<std::string>& records,
+                      std::size_t maxRecords) {
     try {
-        ReadAllLines(path, records);
+        ExamineeFileReader reader(path);
+        std::vector<std::string> lines;
+        std::string line;
+        while (reader.Next(line)) {
+            if (lines.size() == maxRecords) {
+                throw ZorvError(errors::kOutOfMemory, "The examinee file '" + path +
+                                                          "' holds more than " +
+                                                          std::to_string(maxRecords) + " records.");
+            }
+            lines.push_back(line);
+        }
+        records.insert(records.end(), std::make_move_iterator(lines.begin()),
+                       std::make_move_iterator(lines.end()));
     } catch (const std::bad_alloc&) {
-        Fail(path, ENOMEM);
+        throw ZorvError(errors::kOutOfMemory,
+                        "The examinee file '" + path + "' is too large to be held in memory.");
     }
 }
 

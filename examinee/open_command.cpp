@@ -1,9 +1,13 @@
 #include "examinee/open_command.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "app/core/error.h"
 #include "app/core/general_utility.h"
+#include "app/core/system_memory.h"
 #include "examinee/examinee_file.h"
 
 namespace zorv {
@@ -16,9 +20,24 @@ std::string UnreadableFileMessage(const std::string& path, long errorNumber) {
            "The list of examinees has not been changed.";
 }
 
+std::string TooManyRecordsMessage(const std::string& path, std::size_t maxRecords) {
+    const std::string lineBreaks = "\r\n\r\n";
+    return "The Examinee Information File you selected holds more records than this program can "
+           "list with the memory this computer has left (at most " +
+           std::to_string(maxRecords) + ")." + lineBreaks + path + lineBreaks +
+           "The list of examinees has not been changed.  Divide the file into smaller files and "
+           "open them one at a time.";
+}
+
 OpenCommand::OpenCommand(OpenCommandWindow& window, MessageBoxes& messages, SettingsStore& settings,
                          std::string appFolder)
-    : window_(window), messages_(messages), settings_(settings), appFolder_(std::move(appFolder)) {}
+    : window_(window),
+      messages_(messages),
+      settings_(settings),
+      appFolder_(std::move(appFolder)),
+      maxRecords_(static_cast<std::size_t>(
+          std::min<std::uint64_t>(MemoryAvailableToProgram() / kMemoryPerListedExaminee,
+                                  std::numeric_limits<std::size_t>::max()))) {}
 
 void OpenCommand::Run() {
     if (running_) {
@@ -46,9 +65,12 @@ void OpenCommand::Load(const std::string& path) {
     // be read leaves the examinees already loaded usable.
     std::vector<std::string> lines;
     try {
-        ReadExamineeFile(path, lines);
+        ReadExamineeFile(path, lines, maxRecords_);
     } catch (const ZorvError& error) {
-        messages_.Show(Message{MessageIcon::Error, "", UnreadableFileMessage(path, error.number()),
+        messages_.Show(Message{MessageIcon::Error, "",
+                               error.number() == errors::kOutOfMemory
+                                   ? TooManyRecordsMessage(path, maxRecords_)
+                                   : UnreadableFileMessage(path, error.number()),
                                MessageButtons::Ok, MessageAnswer::Ok});
         FallBackToAppFolder();
         return;

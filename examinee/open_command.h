@@ -4,6 +4,7 @@
 // the report folder and the folder the next Open starts in.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -60,6 +61,16 @@ class OpenCommandWindow {
 // read; `errorNumber` is the reading error's number.
 std::string UnreadableFileMessage(const std::string& path, long errorNumber);
 
+// The text (UTF-8) shown when the chosen file at `path` holds more than
+// `maxRecords` records, more than the program can list with the memory
+// left.
+std::string TooManyRecordsMessage(const std::string& path, std::size_t maxRecords);
+
+// How much memory one listed examinee takes at most while a file is opened
+// (its record, its CFCScanSheet, its row, and what the passes keep), with
+// room to spare: a file is refused before it could exhaust the memory.
+inline constexpr std::size_t kMemoryPerListedExaminee = 4096;
+
 // Runs the Open command and keeps what the last completed Open loaded.
 class OpenCommand {
   public:
@@ -72,6 +83,11 @@ class OpenCommand {
     // events it lets through) does nothing.
     void Run();
     bool Running() const { return running_; }
+
+    // The most records a file may hold to be opened: by default what the
+    // memory left allows (kMemoryPerListedExaminee each).
+    std::size_t MaxRecords() const { return maxRecords_; }
+    void SetMaxRecords(std::size_t maxRecords) { maxRecords_ = maxRecords; }
 
     // The full path of the file chosen by the last Open whose dialog was not
     // cancelled; empty before the first.
@@ -92,6 +108,7 @@ class OpenCommand {
     SettingsStore& settings_;
     std::string appFolder_;
     bool running_ = false;
+    std::size_t maxRecords_;
 
     std::string examineeFilePath_;
     ExamineeCollection examineeCollection_;

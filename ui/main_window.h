@@ -107,6 +107,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow, public ScoringR
         return openCommand_.examineeCollection();
     }
     const std::string& ExamineeFilePath() const { return openCommand_.ExamineeFilePath(); }
+    // The Open command itself (the most records a file may hold).
+    OpenCommand& openCommand() { return openCommand_; }
     // The selection tools' state: where the next "Find" starts and the column
     // of the previous header click.
     std::int32_t FindPosition() const { return selectionTools_.FindPosition(); }

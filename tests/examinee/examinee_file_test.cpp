@@ -12,13 +12,14 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(SplitExamineeLines, LineEnds) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        Lines lines;
-    };
-    const Case cases[] = {
+struct LineEndCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+};
+
+const std::vector<LineEndCase>& LineEndCases() {
+    static const std::vector<LineEndCase> cases = {
         {"empty file has no record", "", {}},
         {"last line without a line end counts", "a\r\nb", {"a", "b"}},
         {"line end at the very end starts no record", "a\r\nb\r\n", {"a", "b"}},
@@ -32,10 +33,56 @@ TEST(SplitExamineeLines, LineEnds) {
         {"NUL bytes stay in the line", std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
         {"high bytes stay in the line", "\xC9\xFF\x81\r\n", {"\xC9\xFF\x81"}},
     };
-    for (const auto& c : cases) {
+    return cases;
+}
+
+TEST(SplitExamineeLines, LineEnds) {
+    for (const auto& c : LineEndCases()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SplitExamineeLines(c.bytes), c.lines);
     }
+}
+
+Lines ReadWithReader(const std::string& path, std::size_t keep) {
+    ExamineeFileReader reader(path, keep);
+    Lines lines;
+    std::string line;
+    while (reader.Next(line)) {
+        lines.push_back(line);
+        EXPECT_EQ(reader.LinesRead(), lines.size());
+    }
+    return lines;
+}
+
+// The reader splits as SplitExamineeLines does, also where a line end falls
+// on the edge of what it reads at a time (64 KiB), and cuts long lines.
+TEST(ExamineeFileReader, SplitsAsTheBytesAreSplit) {
+    testing::TempDir dir;
+    for (const auto& c : LineEndCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadWithReader(dir.Write("case.dat", c.bytes), 1000), c.lines);
+    }
+    const std::size_t edge = 1 << 16;
+    const std::string full(edge - 1, 'a');
+    const struct {
+        const char* name;
+        std::string bytes;
+    } edges[] = {
+        {"CR LF across the edge", full + "\r\nb"},
+        {"lone CR before the edge", full + "\rb"},
+        {"CR at the very end on the edge", full + "\r"},
+        {"LF right after the edge", full + "x\nb\n"},
+        {"empty lines across the edge", full + "\r\r\n\n\r"},
+    };
+    for (const auto& c : edges) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadWithReader(dir.Write("edge.dat", c.bytes), edge + 10),
+                  SplitExamineeLines(c.bytes));
+    }
+
+    // Each line is cut to what is kept; the lines after it are whole.
+    const auto cut = ReadWithReader(dir.Write("long.dat", std::string(3 * edge, 'x') + "\nyz"), 5);
+    EXPECT_EQ(cut, (Lines{"xxxxx", "yz"}));
 }
 
 TEST(ReadExamineeFile, AppendsEveryLineInFileOrder) {
@@ -45,12 +92,27 @@ TEST(ReadExamineeFile, AppendsEveryLineInFileOrder) {
     ReadExamineeFile(path, records);
     EXPECT_EQ(records, (Lines{"kept", "first", "second", "", "fourth"}));
 
-    const std::string longLine(1 << 20, 'x');
+    // A record needs no more than its fields: the rest of a long line is
+    // not kept.
+    std::string longLine(1 << 20, 'x');
+    longLine[record::kFullRecordLength - 1] = 'y';
     const auto longPath = dir.Write("long.dat", longLine + "\r\nshort");
     Lines longRecords;
     ReadExamineeFile(longPath, longRecords);
-    ASSERT_EQ(longRecords.size(), 2u);
-    EXPECT_EQ(longRecords[0], longLine);
+    EXPECT_EQ(longRecords, (Lines{longLine.substr(0, record::kFullRecordLength), "short"}));
+
+    // A file of more records than may be held is refused whole.
+    const auto three = dir.Write("three.dat", "a\nb\nc\n");
+    Lines limited = {"kept"};
+    try {
+        ReadExamineeFile(three, limited, 2);
+        ADD_FAILURE() << "three records read where two may be held";
+    } catch (const ZorvError& e) {
+        EXPECT_EQ(e.number(), errors::kOutOfMemory);
+    }
+    EXPECT_EQ(limited, Lines{"kept"});
+    ReadExamineeFile(three, limited, 3);
+    EXPECT_EQ(limited, (Lines{"kept", "a", "b", "c"}));
 }
 
 TEST(ReadExamineeFile, FailuresNameTheFileAndTheReason) {

@@ -293,6 +293,27 @@ TEST_F(OpenCommandTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_EQ(fresh.ExamineeFilePath(), "");
 }
 
+// A file of more records than the memory left can list is refused before it
+// is read whole; what was loaded stays.
+TEST_F(OpenCommandTest, AFileTooLargeToListChangesNothing) {
+    EXPECT_GT(window.openCommand().MaxRecords(), 100000u);
+    const auto path = LoadFirstFile();
+    window.openCommand().SetMaxRecords(2);
+    const auto large = WriteFile("large.dat", {ValidRecord("000000021", "DAN", "ONE"),
+                                               ValidRecord("000000022", "EVE", "TWO"),
+                                               ValidRecord("000000023", "FAY", "THREE")});
+    Open(large);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.shown[0].text,
+              "The Examinee Information File you selected holds more records than this program "
+              "can list with the memory this computer has left (at most 2).\r\n\r\n" +
+                  large +
+                  "\r\n\r\nThe list of examinees has not been changed.  Divide the file into "
+                  "smaller files and open them one at a time.");
+    ExpectFirstFileStillLoaded(path);
+}
+
 TEST_F(OpenCommandTest, AnOpenAskedForWhileOneRunsDoesNothing) {
     const auto path = WriteFile("one.dat", {ValidRecord("000000001", "ANN", "ONE")});
     fileDialogs.answers.push_back(QString::fromStdString(path));
