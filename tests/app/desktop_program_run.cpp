@@ -122,10 +122,11 @@ void Play() {
 }  // namespace
 
 // The second start: it must end at once, silently, having touched nothing
-// but the pointer.
-int RunSecondInstance(int argc, char** argv) {
+// but the pointer.  The program is started without the argument that made
+// this executable play the second start.
+int RunSecondInstance(char** argv) {
     const int status =
-        zorv::desktop::RunDesktopProgram(argc, argv, [](zorv::desktop::DesktopServices&) {
+        zorv::desktop::RunDesktopProgram(1, argv, [](zorv::desktop::DesktopServices&) {
             zorv::desktop::DesktopParts parts;
             auto pointer = std::make_unique<zorv::testing::RecordingPointer>();
             pointer->log = &events;
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     if (argc == 2 && std::string(argv[1]) == "--second-instance") {
-        return RunSecondInstance(argc, argv);
+        return RunSecondInstance(argv);
     }
     // The database's path is looked up in lower case, and the stand-in file
     // finder matches only the last name without regard to case.
