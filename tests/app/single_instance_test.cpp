@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -65,17 +66,27 @@ bool AskFromElsewhere(const QString& path) {
     return answer.get();
 }
 
+sockaddr_un AddressOf(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    EXPECT_LT(path.string().size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.c_str(),
+                std::min(path.string().size(), sizeof(address.sun_path) - 1));
+    return address;
+}
+
+// A socket of this process bound to `path`.
+int BoundSocket(const fs::path& path) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const auto address = AddressOf(path);
+    EXPECT_EQ(::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    return descriptor;
+}
+
 // A socket file at `path` bound by a socket that is then closed (nobody
 // listens), as a killed process leaves it.
 void LeaveSocketBehind(const fs::path& path) {
-    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(descriptor, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.string().size(), sizeof(address.sun_path));
-    std::memcpy(address.sun_path, path.c_str(), path.string().size());
-    ASSERT_EQ(::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ::close(descriptor);
+    ::close(BoundSocket(path));
 }
 
 struct FileIdentity {
@@ -176,11 +187,7 @@ TEST(SingleInstance, TheSocketLivesInTheUsersRuntimeFolder) {
 class OtherUsersInstance {
   public:
     explicit OtherUsersInstance(const fs::path& path) {
-        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.c_str(), path.string().size());
-        EXPECT_EQ(::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        const int descriptor = BoundSocket(path);
         EXPECT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0);
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -212,11 +219,9 @@ class OtherUsersInstance {
   private:
     static bool Listening(const fs::path& path) {
         const int probe = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.c_str(), path.string().size());
+        const auto address = AddressOf(path);
         const bool connected =
-            ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+            ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
         ::close(probe);
         return connected;
     }
