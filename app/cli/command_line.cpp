@@ -254,14 +254,10 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
 
 constexpr char kVersionLine[] = "zorv " ZORV_VERSION;
 
-constexpr char kProgramHelp[] =
-    "zorv " ZORV_VERSION
-    ": the Vocarra\u00AE Aptivane Scoring Program\n"
-    "\n"
-    "Usage: zorv [Qt options]              the desktop program (needs a display)\n"
-    "       zorv score [options] FILE.dat  score an examinee file (no display needed)\n"
-    "       zorv --help | --version\n"
-    "\n"
+// `zorv --help`: this title, the usage text, then the rest.
+constexpr char kProgramHelpTitle[] =
+    "zorv " ZORV_VERSION ": the Vocarra\u00AE Aptivane Scoring Program\n";
+constexpr char kProgramHelpRest[] =
     "Subcommands:\n"
     "  score       Scores the examinees of an examinee information file and makes their\n"
     "              score reports; 'zorv score --help' describes its options.\n"
@@ -279,7 +275,8 @@ constexpr char kScoreDescription[] =
     "\n"
     "Reads FILE.dat and the occupations database.  Writes one line per examinee to\n"
     "standard output (or the JSON document of --json), the reports (with --output),\n"
-    "and messages and progress to standard error.";
+    "and messages and progress to standard error.  Ctrl-C cancels the reports at the\n"
+    "next step (a second Ctrl-C ends the program at once).";
 
 constexpr char kScoreFooter[] =
     "Exit status:\n"
@@ -383,7 +380,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                    const CommandLineEdges& edges) {
     const std::string_view first = argc > 1 ? argv[1] : "";
     if (first == "--help" || first == "-h") {
-        out << kProgramHelp;
+        out << kProgramHelpTitle << '\n' << kProgramUsage << '\n' << kProgramHelpRest;
         return kExitOk;
     }
     if (first == "--version") {
