@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "app/desktop/desktop_program.h"
+#include "app/desktop/single_instance.h"
 #include "app/qt/qt_settings_store.h"
 #include "tests/support/find_file_stand_in.h"
 #include "tests/support/recording_pointer.h"
@@ -43,6 +44,7 @@ void Fail(const std::string& why) {
     if (!runFolder.isEmpty()) {
         QDir(runFolder).removeRecursively();
     }
+    zorv::desktop::RemoveInstanceSocket();
     std::_Exit(1);
 }
 
@@ -215,6 +217,8 @@ int main(int argc, char** argv) {
                     "the program started, showed its windows and ended through the closing "
                     "routine\n");
                 std::fflush(stdout);
+                // Ends as the program's closing routine ends it.
+                zorv::desktop::RemoveInstanceSocket();
                 std::_Exit(0);
             };
             parts.openDatabase = [](const std::string&) { events.push_back("database"); };
