@@ -60,12 +60,17 @@ std::optional<std::string> FindFile(const std::string& path) {
     return real->string();
 }
 
+// The program's state, never destroyed.  Held here so that it stays
+// reachable when start-up returns instead of ending the process (a second
+// instance, a refusal whose closing routine came back).
+ProgramState* programState = nullptr;
+
 }  // namespace
 
 DesktopParts MakeProgramParts(DesktopServices& services) {
     auto settings = std::make_unique<QtSettingsStore>();
-    // Lives until the process ends.
     auto* state = new ProgramState(services.messageBoxes, *settings);
+    programState = state;
     ui::HelpViewer& helpViewer = services.helpViewer;
     state->closer.SetQuitHelp(
         [&helpViewer](const std::string& name) { return ui::QuitHelp(helpViewer, name); });
