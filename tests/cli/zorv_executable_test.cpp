@@ -41,15 +41,21 @@ EnvironmentChanges NoDisplay(const testing::TempDir& dir) {
 
 struct Observed {
     testing::ProgramRun run;
-    std::set<std::string> descendants;  // every process seen under it
+    // Every process seen under it but one of its own name: LeakSanitizer's
+    // check at the end runs in such a clone of the program.
+    std::set<std::string> descendants;
 };
 
 Observed RunWatched(std::vector<std::string> arguments, const EnvironmentChanges& environment) {
     Observed observed;
+    const std::string name = fs::path(arguments.front()).filename().string();
     observed.run =
         RunProgram(std::move(arguments), environment, std::chrono::seconds(30), [&](pid_t pid) {
-            const auto names = testing::DescendantNames(pid);
-            observed.descendants.insert(names.begin(), names.end());
+            for (const auto& seen : testing::DescendantNames(pid)) {
+                if (seen != name) {
+                    observed.descendants.insert(seen);
+                }
+            }
         });
     return observed;
 }
@@ -71,7 +77,7 @@ TEST(ZorvExecutable, WithoutADisplayTheDesktopProgramSaysSoInOneLine) {
               "zorv: the desktop program needs a display, but neither DISPLAY nor "
               "WAYLAND_DISPLAY is set; 'zorv score FILE.dat' works without one (see 'zorv "
               "--help').\n");
-    EXPECT_TRUE(observed.descendants.empty());
+    EXPECT_EQ(observed.descendants, std::set<std::string>());
 }
 
 // Usage errors end at once with status 1 and the usage text: no window (a
@@ -108,7 +114,7 @@ TEST(ZorvExecutable, UnknownSubcommandsAndOptionsAreUsageErrors) {
         EXPECT_EQ(observed.run.status, 1);
         EXPECT_EQ(observed.run.out, "");
         EXPECT_EQ(observed.run.err, c.err);
-        EXPECT_TRUE(observed.descendants.empty());
+        EXPECT_EQ(observed.descendants, std::set<std::string>());
     }
     EXPECT_FALSE(fs::exists(dir.path() / "offices"));
 }
@@ -136,7 +142,7 @@ TEST(ZorvExecutable, VersionAndHelpStartNothing) {
             EXPECT_EQ(observed.run.out, c.outStart);
         }
         EXPECT_EQ(observed.run.err, "");
-        EXPECT_TRUE(observed.descendants.empty());
+        EXPECT_EQ(observed.descendants, std::set<std::string>());
     }
     EXPECT_FALSE(fs::exists(dir.path() / "offices"));
 }
