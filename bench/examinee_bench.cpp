@@ -17,9 +17,11 @@
 
 namespace {
 
-class SilentMessageBoxes : public zorv::MessageBoxes {
+class SilentMessageBoxes : public zorv::cli::FileMessages {
   public:
     zorv::MessageAnswer Show(const zorv::Message&) override { return zorv::MessageAnswer::Ok; }
+    void RecordRejected(const zorv::cli::RecordResult&) override {}
+    void IdRepeated(const zorv::DuplicateId&) override {}
 };
 
 const std::string& ExamineeFile() {

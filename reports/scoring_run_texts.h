@@ -11,9 +11,9 @@
 namespace zorv::run_texts {
 
 // The "Status" panel.
-inline constexpr std::string_view kOpeningWord = "Opening Word for background processing";
+inline constexpr std::string_view kOpeningWord = "Opening LibreOffice for background processing";
 inline constexpr std::string_view kOpeningWordForRow =
-    "Opening Word for background processing (this may take a few seconds)";
+    "Opening LibreOffice for background processing (this may take a few seconds)";
 inline constexpr std::string_view kOpeningTemplate =
     "Opening report template (this may take a few seconds)";
 inline constexpr std::string_view kProcessing = "Processing ";

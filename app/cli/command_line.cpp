@@ -18,6 +18,7 @@
 #include "app/core/close_application.h"
 #include "app/core/error.h"
 #include "app/core/file_routines.h"
+#include "app/core/program_usage.h"
 #include "app/qt/qt_settings_store.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_file.h"
@@ -35,6 +36,7 @@ struct ScoreOptions {
     std::string output = "none";
     std::string reportFolder;  // empty: the examinee file's folder
     std::string select = "all";
+    bool quiet = false;
 };
 
 // Writes to `path` what `write` puts out.  A regular file is replaced whole (a
@@ -179,7 +181,7 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
         }
     }
 
-    TextMessageBoxes messages(err);
+    FileMessageLines messages(err, options.file);
     OccupationsLoader occupations(messages);
     std::string occupationsPath = options.occupationsPath;
     try {
@@ -220,7 +222,7 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
         request.selection = selection;
         request.examineeFile = AbsolutePath(options.file);
         reports = RunReports(request, lines, results, occupations.Table(), *wordFactory,
-                             ProgressDisplay{err, edges.errTerminalColumns});
+                             ProgressDisplay{err, edges.errTerminalColumns, options.quiet});
     }
     const int status = reports && !reports->AllFinished() ? kExitReportsUnfinished : kExitOk;
 
@@ -250,75 +252,146 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
     return status;
 }
 
+constexpr char kVersionLine[] = "zorv " ZORV_VERSION;
+
+// `zorv --help`: this title, the usage text, then the rest.
+constexpr char kProgramHelpTitle[] =
+    "zorv " ZORV_VERSION ": the Vocarra\u00AE Aptivane Scoring Program\n";
+constexpr char kProgramHelpRest[] =
+    "Subcommands:\n"
+    "  score       Scores the examinees of an examinee information file and makes their\n"
+    "              score reports; 'zorv score --help' describes its options.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  Show this help and exit.\n"
+    "  --version   Show the program's version and exit.\n"
+    "\n"
+    "Without a subcommand zorv starts the desktop program, which needs a display\n"
+    "and takes Qt's own options, such as -platform NAME and -style NAME.\n";
+
+constexpr char kScoreDescription[] =
+    "Scores every examinee of the examinee information file FILE.dat and, with\n"
+    "--output, makes their score reports in LibreOffice Writer.\n"
+    "\n"
+    "Reads FILE.dat and the occupations database.  Writes one line per examinee to\n"
+    "standard output (or the JSON document of --json), the reports (with --output),\n"
+    "and messages and progress to standard error.  Ctrl-C cancels the reports at the\n"
+    "next step (a second Ctrl-C ends the program at once).";
+
+constexpr char kScoreFooter[] =
+    "Exit status:\n"
+    "  0  the file was read (and every selected examinee's report was finished)\n"
+    "  1  wrong usage, or an output that cannot be written\n"
+    "  2  the file cannot be read\n"
+    "  3  the occupations database cannot be used\n"
+    "  4  a selected examinee's report was not finished (cancelled or failed)\n"
+    "\n"
+    "Examples:\n"
+    "  zorv score exams.dat                      score, one line per examinee\n"
+    "  zorv score exams.dat --json results.json  score, every result as JSON\n"
+    "  zorv score exams.dat --output save        save each report beside exams.dat\n"
+    "  zorv score exams.dat --output print --select 000123456\n"
+    "                                            print one examinee's report";
+
+// `zorv score --help`: the usage line first, then what the command does, its
+// options, the exit statuses and the examples.
+class ScoreHelpFormatter : public CLI::Formatter {
+  public:
+    std::string make_help(const CLI::App* app, std::string name,
+                          CLI::AppFormatMode mode) const override {
+        return make_usage(app, std::move(name)) + '\n' + make_description(app) +
+               make_groups(app, mode) + '\n' + make_footer(app);
+    }
+};
+
+// `zorv score ...`, with `argv[0]` the subcommand.
+int RunScoreCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                    const CommandLineEdges& edges) {
+    CLI::App score{kScoreDescription, "zorv score"};
+    auto formatter = std::make_shared<ScoreHelpFormatter>();
+    formatter->column_width(24);
+    formatter->label("OPTIONS", "options");
+    score.formatter(formatter);
+    score.footer(kScoreFooter);
+    score.set_help_flag("-h,--help", "Show this help and exit");
+    score.set_version_flag("--version", kVersionLine, "Show the program's version and exit");
+
+    ScoreOptions options;
+    score.add_option("FILE.dat", options.file, "The examinee information file")->required();
+    score
+        .add_option(
+            "--json", options.jsonPath,
+            "Write the results as JSON (UTF-8) to PATH;\n'-' writes them to standard output")
+        ->type_name("PATH");
+    score
+        .add_option("--occupations", options.occupationsPath,
+                    "The occupations database\n(default: OccData.mdb in the program's folder)")
+        ->type_name("PATH");
+    score
+        .add_option("--output", options.output,
+                    "What to do with the score reports: none (the\ndefault), view (needs a "
+                    "display), print, save,\nor printsave (save, then print)")
+        ->check(CLI::IsMember(
+                    std::vector<std::string>(std::begin(kOutputValues), std::end(kOutputValues)))
+                    .description(""))
+        ->type_name("WHAT");
+    score
+        .add_option("--report-folder", options.reportFolder,
+                    "Where saved reports go (default: the examinee\nfile's folder), as ID.doc, "
+                    "or ID - n.doc with\nthe first free n")
+        ->type_name("DIR");
+    score
+        .add_option("--select", options.select,
+                    "The examinees to make reports for: all (the\ndefault) or IDs separated by "
+                    "commas")
+        ->type_name("IDS");
+    score.add_flag("--quiet", options.quiet,
+                   "No progress lines; messages still go to\nstandard error");
+
+    try {
+        score.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << score.help();
+        return kExitOk;
+    } catch (const CLI::CallForVersion&) {
+        out << kVersionLine << '\n';
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        err << "zorv score: " << e.what()
+            << "\nUsage: zorv score [options] FILE.dat\nRun 'zorv score --help' for the "
+               "options.\n";
+        return kExitUsage;
+    }
+    return RunScore(options, out, err, edges);
+}
+
 }  // namespace
 
 bool IsCommandLineInvocation(int argc, const char* const* argv) {
     if (argc < 2) {
         return false;
     }
+    // Every other option belongs to the desktop program (Qt's own options).
     const std::string_view first = argv[1];
-    return first == "score" || first == "--help" || first == "-h";
+    return !first.starts_with('-') || first == "--help" || first == "-h" || first == "--version";
 }
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    const CommandLineEdges& edges) {
-    CLI::App app{
-        "Vocarra Aptivane Scoring Program (ZORV) 4.2.\n"
-        "Without a subcommand, zorv starts the desktop program.",
-        "zorv"};
-    app.require_subcommand(1);
-
-    ScoreOptions options;
-    auto* score = app.add_subcommand(
-        "score",
-        "Loads the occupations database, reads an examinee information file, validates every "
-        "record, reports repeated IDs and scores every accepted examinee. With --output it then "
-        "runs the scoring run over the selected examinees and makes their score reports in "
-        "LibreOffice, showing its progress on standard error; Ctrl-C cancels the run (a second "
-        "Ctrl-C ends the program at once). Messages go to standard error. Exit status: 0 when "
-        "the file was read (and every selected examinee's report finished), 1 for wrong usage "
-        "or an output that cannot be written, 2 when the file cannot be read, 3 when the "
-        "occupations database cannot be used, 4 when a selected examinee's report was not "
-        "finished (cancelled, failed, or made with an unexpected error).");
-    score->add_option("FILE", options.file, "The examinee information file (*.dat)")->required();
-    score
-        ->add_option("--json", options.jsonPath,
-                     "Write the results as JSON (UTF-8) to PATH; '-' writes them to "
-                     "standard output")
-        ->type_name("PATH");
-    score
-        ->add_option("--occupations", options.occupationsPath,
-                     "The occupations database (default: OccData.mdb in the program's folder)")
-        ->type_name("PATH");
-
-    score
-        ->add_option("--output", options.output,
-                     "What to do with the score reports: none (score only, the default), view "
-                     "(show each in LibreOffice; needs a display), print, save, or printsave "
-                     "(save, then print)")
-        ->check(CLI::IsMember(
-            std::vector<std::string>(std::begin(kOutputValues), std::end(kOutputValues))));
-    score
-        ->add_option("--report-folder", options.reportFolder,
-                     "Where saved reports go (default: the examinee file's folder). A report is "
-                     "saved as ID.doc, or ID - n.doc with the first free n")
-        ->type_name("DIR");
-    score
-        ->add_option("--select", options.select,
-                     "The examinees to make reports for: all (the default) or IDs separated by "
-                     "commas; an ID selects every examinee that has it")
-        ->type_name("all|ID,ID,...");
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        out << kProgramHelpTitle << '\n' << kProgramUsage << '\n' << kProgramHelpRest;
         return kExitOk;
-    } catch (const CLI::ParseError& e) {
-        err << "zorv: " << e.what() << "\nRun 'zorv score --help' for the options.\n";
+    }
+    if (first == "--version") {
+        out << kVersionLine << '\n';
+        return kExitOk;
+    }
+    if (first != "score") {
+        err << "zorv: unknown subcommand '" << first << "'\n" << kProgramUsage;
         return kExitUsage;
     }
-    return RunScore(options, out, err, edges);
+    return RunScoreCommand(argc - 1, argv + 1, out, err, edges);
 }
 
 }  // namespace zorv::cli

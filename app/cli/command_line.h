@@ -1,4 +1,5 @@
-// The command-line face of the program: `zorv score [options] FILE.dat`.
+// The command-line face of the program: `zorv score [options] FILE.dat`,
+// `zorv --help` and `zorv --version`.
 #pragma once
 
 #include <functional>
@@ -25,12 +26,14 @@ struct CommandLineEdges {
     int errTerminalColumns = 0;
 };
 
-// True when the arguments ask for a subcommand of the command line (rather
-// than the desktop program).
+// True when the arguments ask for a subcommand, known or not, or for the
+// program's help or version, rather than for the desktop program (whose only
+// arguments are Qt's own options).
 bool IsCommandLineInvocation(int argc, const char* const* argv);
 
-// Runs the command line.  Results go to `out`, messages to `err`; returns the
-// exit status.
+// Runs the command line: `zorv --help`, `zorv --version` or `zorv score ...`;
+// an unknown subcommand is a usage error.  Results go to `out`, messages to
+// `err`; returns the exit status.
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    const CommandLineEdges& edges = {});
 

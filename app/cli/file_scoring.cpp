@@ -53,31 +53,31 @@ Message UnexpectedErrorMessage(long number, const std::string& description) {
     return run_texts::UnexpectedErrorMessage(number, description);
 }
 
-FileResults ScoreFileRecords(const std::vector<std::string>& lines, MessageBoxes& messages,
+FileResults ScoreFileRecords(const std::vector<std::string>& lines, FileMessages& messages,
                              const OccupationTable& occupations) {
     FileResults results;
-    const auto pass = ValidateRecords(lines, messages);
-
-    std::vector<std::string> acceptedIds;
-    acceptedIds.reserve(pass.accepted.size());
-    for (const auto line : pass.accepted) {
-        acceptedIds.push_back(CFCScanSheet(lines[line]).ID());
-    }
-    results.duplicates = CountDuplicateIds(acceptedIds);
-    ReportDuplicateIds(results.duplicates, messages);
-
-    const auto collection = BuildExamineeCollection(lines, pass.accepted);
-
     results.records.resize(lines.size());
+    std::vector<std::size_t> accepted;
+    std::vector<std::string> acceptedIds;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto& record = results.records[i];
         record.line = i + 1;
         record.sheet.setValue(lines[i]);
         record.check = record.sheet.FailedCheck();
-        if (record.check != ValidationCheck::None) {
+        if (record.check == ValidationCheck::None) {
+            accepted.push_back(i);
+            acceptedIds.push_back(record.sheet.ID());
+        } else {
             record.message = record.sheet.ValidationMessage(record.check);
+            messages.RecordRejected(record);
         }
     }
+    results.duplicates = CountDuplicateIds(acceptedIds);
+    for (const auto& duplicate : results.duplicates) {
+        messages.IdRepeated(duplicate);
+    }
+
+    const auto collection = BuildExamineeCollection(lines, accepted);
     NoProgress progress;
     OccupationMatches matches;
     for (const auto& entry : collection.entries()) {

@@ -68,12 +68,24 @@ struct FileResults {
     std::vector<DuplicateId> duplicates;
 };
 
-// Validation messages and the messages on repeated IDs go to `messages`,
-// in the order loading shows them.  Accepted records are matched against
-// `occupations`; a record whose matching fails has no occupations in any
-// zone, and the failure is shown as the scoring run shows an unexpected
+// What scoring a file tells as it goes.  Records that cannot be scored and
+// repeated IDs are told as such, so that the command line can say them in a
+// form of its own; any other message is shown as a message box.
+class FileMessages : public MessageBoxes {
+  public:
+    // A record that cannot be scored: its `line`, `check` and `message` are set.
+    virtual void RecordRejected(const RecordResult& record) = 0;
+    // An ID that more than one accepted record has.
+    virtual void IdRepeated(const DuplicateId& duplicate) = 0;
+};
+
+// Every record is validated and the rejected ones told in file order, then
+// the repeated IDs in the order of their first occurrence; no record is
+// asked about, every valid one is scored.  Accepted records are matched
+// against `occupations`; a record whose matching fails has no occupations in
+// any zone, and the failure is shown as the scoring run shows an unexpected
 // error.
-FileResults ScoreFileRecords(const std::vector<std::string>& lines, MessageBoxes& messages,
+FileResults ScoreFileRecords(const std::vector<std::string>& lines, FileMessages& messages,
                              const OccupationTable& occupations);
 
 // The title and text the scoring run shows for an unexpected error.

@@ -194,7 +194,7 @@ void TextRunWindow::SetValue(ProgressBar bar, double value) {
 void TextRunWindow::SetStatus(const std::string& text) {
     const bool changed = text != status_;
     status_ = text;
-    if (!barsVisible_) {
+    if (!barsVisible_ || display_.quiet) {
         return;
     }
     if (display_.terminalColumns > 0) {
@@ -268,7 +268,7 @@ std::string TextRunWindow::ProgressText() const {
 }
 
 void TextRunWindow::Draw(bool now) {
-    if (display_.terminalColumns == 0 || !barsVisible_) {
+    if (display_.terminalColumns == 0 || !barsVisible_ || display_.quiet) {
         return;
     }
     const auto time = std::chrono::steady_clock::now();

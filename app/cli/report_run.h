@@ -50,6 +50,7 @@ int StandardErrorColumns();
 struct ProgressDisplay {
     std::ostream& err;
     int terminalColumns = 0;  // 0: not a terminal, plain lines
+    bool quiet = false;       // no progress at all; messages are still written
 };
 
 // The run's window on the command line.  Status texts and both bars go to

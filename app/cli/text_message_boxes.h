@@ -1,14 +1,17 @@
-// Message boxes of the command line: each message is written to a stream
-// (its title on one line, empty when it has none, its text, then an empty
-// line) and answered as a user who lets the work go on would answer it.
+// Messages of the command line, written to a stream.
 #pragma once
 
 #include <ostream>
+#include <string>
 
+#include "app/cli/file_scoring.h"
 #include "app/core/message_box.h"
 
 namespace zorv::cli {
 
+// Each message is written as its title on one line (empty when it has none),
+// its text, then an empty line, and answered as a user who lets the work go
+// on would answer it.
 class TextMessageBoxes : public MessageBoxes {
   public:
     explicit TextMessageBoxes(std::ostream& out) : out_(out) {}
@@ -17,6 +20,26 @@ class TextMessageBoxes : public MessageBoxes {
 
   private:
     std::ostream& out_;
+};
+
+// The messages of scoring the examinee file `file` (named as given), one line
+// each in the form compilers use, so that editors and scripts can find the
+// line: "<file>:<line>: <message>" for a record that cannot be scored (its
+// line breaks as blanks), and for a repeated ID "<file>: ID <id> occurs <n>
+// times; its reports are saved as <id>.doc, <id> - 1.doc, …".  Any other
+// message is written as TextMessageBoxes writes it.
+class FileMessageLines : public FileMessages {
+  public:
+    FileMessageLines(std::ostream& out, std::string file)
+        : out_(out), file_(std::move(file)), boxes_(out) {}
+    MessageAnswer Show(const Message& message) override { return boxes_.Show(message); }
+    void RecordRejected(const RecordResult& record) override;
+    void IdRepeated(const DuplicateId& duplicate) override;
+
+  private:
+    std::ostream& out_;
+    std::string file_;
+    TextMessageBoxes boxes_;
 };
 
 }  // namespace zorv::cli

@@ -75,9 +75,9 @@ std::string StandardErrorText(long number) {
         case word_errors::kServerUnavailable:
             return "The RPC server is unavailable";
         case word_errors::kTemplateNotOpened:
-            return "Word could not open the document or its template";
+            return "LibreOffice could not open the document or its template";
         case word_errors::kFileNameNotPossible:
-            return "Word cannot save the document under that name in that location";
+            return "LibreOffice cannot save the document under that name in that location";
         default:
             return "Application-defined or object-defined error";
     }

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 
+#include "app/core/program_usage.h"
 #include "app/desktop/single_instance.h"
 #include "app/desktop/startup.h"
 #include "ui/file_dialogs.h"
@@ -49,13 +52,45 @@ const char* MissingPart(const DesktopParts& parts) {
 
 }  // namespace
 
+bool DisplayChosen(int argc, const char* const* argv) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != 0) {
+            return true;
+        }
+    }
+    // Qt's own options that choose a platform or a display.
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string_view argument = argv[i];
+        for (const std::string_view option : {"-platform", "-display"}) {
+            if (argument == option ||
+                (argument.starts_with("--") && argument.substr(1) == option)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int RunDesktopProgram(int argc, char** argv,
                       const std::function<DesktopParts(DesktopServices&)>& makeParts) {
+    if (!DisplayChosen(argc, argv)) {
+        std::cerr << kNoDisplayLine << '\n';
+        return 1;
+    }
     QApplication application(argc, argv);
+    // QApplication has taken Qt's own options out of the arguments; the
+    // desktop program has none of its own.
+    if (argc > 1) {
+        std::cerr << "zorv: unknown " << (argv[1][0] == '-' ? "option" : "argument") << " '"
+                  << argv[1] << "'\n"
+                  << kProgramUsage;
+        return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("Vocarra Aptivane Scoring Program"));
     QApplication::setOrganizationName(QStringLiteral("Vocarra Aptivane Scoring Program"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(ui::kApplicationTitle));
-    QApplication::setApplicationVersion(QStringLiteral("4.2"));
+    QApplication::setApplicationVersion(QStringLiteral(ZORV_VERSION));
 
     ui::QtMessageBoxes messageBoxes;
     ui::QtFileDialogs fileDialogs;

@@ -46,9 +46,21 @@ struct DesktopParts {
     std::unique_ptr<SettingsStore> settings;
 };
 
+// The one line on standard error when there is no display to show the
+// program on.
+inline constexpr char kNoDisplayLine[] =
+    "zorv: the desktop program needs a display, but neither DISPLAY nor WAYLAND_DISPLAY is set; "
+    "'zorv score FILE.dat' works without one (see 'zorv --help').";
+
+// True when the environment or Qt's options (-platform, -display) give the
+// program somewhere to show its windows.
+bool DisplayChosen(int argc, const char* const* argv);
+
 // Runs the desktop program: makes the application, builds the parts with
 // `makeParts`, runs start-up and then the event loop.  Returns the process's
-// exit status (1, with a line on standard error, when a part is missing).
+// exit status: 1, with one line on standard error, when there is no display,
+// when an argument is not one of Qt's own options (with the usage text too) or
+// when a part is missing.
 int RunDesktopProgram(int argc, char** argv,
                       const std::function<DesktopParts(DesktopServices&)>& makeParts);
 

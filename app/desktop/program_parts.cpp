@@ -7,6 +7,7 @@
 #include "app/core/close_application.h"
 #include "app/core/file_routines.h"
 #include "app/desktop/desktop_program.h"
+#include "app/desktop/single_instance.h"
 #include "app/qt/qt_pointer.h"
 #include "app/qt/qt_settings_store.h"
 #include "occupations/engine_settings.h"
@@ -17,6 +18,13 @@
 namespace zorv::desktop {
 namespace {
 
+// The end of the desktop program through the closing routine, which runs no
+// destructors: the single-instance socket is removed first.
+[[noreturn]] void EndDesktopProcess(SettingsStore* settings, int status) {
+    RemoveInstanceSocket();
+    EndProcessNow(settings, status);
+}
+
 // What lives as long as the program: the pointer, the
 // database engine with the open occupations database and its table, and the
 // closing routine.  Made once the application exists and never destroyed: the
@@ -26,7 +34,7 @@ struct ProgramState {
         : settings(settingsStore),
           closer(
               pointer, messages, [this] { database.CloseDatabase(); },
-              [this](bool) { EndProcessNow(&settings, 0); }),
+              [this](bool) { EndDesktopProcess(&settings, 0); }),
           database(engine, messages,
                    [this](bool databaseFlag) { closer.CloseApplication(databaseFlag); }) {}
 
@@ -52,12 +60,17 @@ std::optional<std::string> FindFile(const std::string& path) {
     return real->string();
 }
 
+// The program's state, never destroyed.  Held here so that it stays
+// reachable when start-up returns instead of ending the process (a second
+// instance, a refusal whose closing routine came back).
+ProgramState* programState = nullptr;
+
 }  // namespace
 
 DesktopParts MakeProgramParts(DesktopServices& services) {
     auto settings = std::make_unique<QtSettingsStore>();
-    // Lives until the process ends.
     auto* state = new ProgramState(services.messageBoxes, *settings);
+    programState = state;
     ui::HelpViewer& helpViewer = services.helpViewer;
     state->closer.SetQuitHelp(
         [&helpViewer](const std::string& name) { return ui::QuitHelp(helpViewer, name); });
@@ -76,7 +89,7 @@ DesktopParts MakeProgramParts(DesktopServices& services) {
             // The step's message was shown and the closing routine could
             // not end the program: without the occupation table every
             // report would be wrong, so the program ends here.
-            EndProcessNow(&state->settings, 3);
+            EndDesktopProcess(&state->settings, 3);
         }
     };
     parts.occupations = &state->database.Table();

@@ -169,7 +169,7 @@ std::string VersionMessageText(const std::string& shownVersion) {
 }
 
 std::string WordMessageText() {
-    return std::string(kWordNotFoundA) + kParagraphBreak + kWordNotFoundC;
+    return std::string(kWordNotFoundA) + kParagraphBreak + kWordNotFoundB;
 }
 
 std::string TemplateMessageText(const std::string& templateName, const std::string& appFolder) {

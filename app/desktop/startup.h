@@ -32,25 +32,17 @@ inline constexpr char kDatabaseFileName[] = "OccData";
 inline constexpr char kDatabaseFileExtension[] = "mdb";
 inline constexpr char kHelpFile[] = "Help.hlp";
 
-inline constexpr char kWordNotFoundTitle[] = "Microsoft Word (version 97 or higher) Not Found";
+inline constexpr char kWordNotFoundTitle[] = "LibreOffice Writer Not Found";
 inline constexpr char kWordNotFoundA[] =
-    "Microsoft Word (version 97 or higher) was not found on this machine. The Vocarra® Aptivane "
-    "Scoring Program "
-    "requires Microsoft Word (version 97 or higher) to create the examinee score reports. Please "
-    "install Microsoft "
-    "Word (version 97 or higher) and restart this program.";
+    "LibreOffice Writer (version 7.0 or higher) was not found on this machine. The Vocarra® "
+    "Aptivane Scoring Program requires LibreOffice Writer (version 7.0 or higher) to create the "
+    "examinee score reports. Please install LibreOffice Writer (version 7.0 or higher) and restart "
+    "this program.";
+// The paragraph that follows paragraph A in both messages of a missing office.
 inline constexpr char kWordNotFoundB[] =
-    "If Word 97 or higher is installed on this machine, and yet this program is telling that it "
-    "could not find it, "
-    "the reason is that certain settings for Word 97 or higher have been incorrectly set.  The "
-    "simplest way to "
-    "correct this is to uninstall Word 97 or higher, and then reinstall it.";
-inline constexpr char kWordNotFoundC[] =
-    "If Word 97 is installed on this machine, and yet this program is telling that it could not "
-    "find it, the "
-    "reason is that certain settings for Word 97 have been incorrectly set.  The simplest way to "
-    "correct this is "
-    "to uninstall Word 97, and then reinstall it.";
+    "If LibreOffice Writer is installed on this machine, and yet this program is telling that it "
+    "could not find it, its installation may be damaged.  The simplest way to correct this is to "
+    "reinstall it (for example: apt install --reinstall libreoffice-writer).";
 inline constexpr char kWordVersionLine[] =
     "Using internal Microsoft numbering, the version found on this machine was version ";
 inline constexpr char kTemplateMissingTitle[] =

@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "app/desktop/desktop_program.h"
+#include "app/desktop/single_instance.h"
 #include "app/qt/qt_settings_store.h"
 #include "tests/support/find_file_stand_in.h"
 #include "tests/support/recording_pointer.h"
@@ -43,6 +44,7 @@ void Fail(const std::string& why) {
     if (!runFolder.isEmpty()) {
         QDir(runFolder).removeRecursively();
     }
+    zorv::desktop::RemoveInstanceSocket();
     std::_Exit(1);
 }
 
@@ -122,10 +124,11 @@ void Play() {
 }  // namespace
 
 // The second start: it must end at once, silently, having touched nothing
-// but the pointer.
-int RunSecondInstance(int argc, char** argv) {
+// but the pointer.  The program is started without the argument that made
+// this executable play the second start.
+int RunSecondInstance(char** argv) {
     const int status =
-        zorv::desktop::RunDesktopProgram(argc, argv, [](zorv::desktop::DesktopServices&) {
+        zorv::desktop::RunDesktopProgram(1, argv, [](zorv::desktop::DesktopServices&) {
             zorv::desktop::DesktopParts parts;
             auto pointer = std::make_unique<zorv::testing::RecordingPointer>();
             pointer->log = &events;
@@ -152,7 +155,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     if (argc == 2 && std::string(argv[1]) == "--second-instance") {
-        return RunSecondInstance(argc, argv);
+        return RunSecondInstance(argv);
     }
     // The database's path is looked up in lower case, and the stand-in file
     // finder matches only the last name without regard to case.
@@ -214,6 +217,8 @@ int main(int argc, char** argv) {
                     "the program started, showed its windows and ended through the closing "
                     "routine\n");
                 std::fflush(stdout);
+                // Ends as the program's closing routine ends it.
+                zorv::desktop::RemoveInstanceSocket();
                 std::_Exit(0);
             };
             parts.openDatabase = [](const std::string&) { events.push_back("database"); };

@@ -13,6 +13,7 @@
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_pointer.h"
 #include "tests/support/scripted_word.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorv::desktop {
 namespace {
@@ -107,30 +108,19 @@ class StartupTest : public ::testing::Test {
     StartupState state;
 };
 
+// Paragraph A, an empty line and the paragraph that follows it in both
+// messages of a missing office.
 const std::string kWordMessageText =
-    "Microsoft Word (version 97 or higher) was not found on this machine. The Vocarra® Aptivane "
-    "Scoring Program "
-    "requires Microsoft Word (version 97 or higher) to create the examinee score reports. Please "
-    "install Microsoft "
-    "Word (version 97 or higher) and restart this program.\r\n\r\n"
-    "If Word 97 is installed on this machine, and yet this program is telling that it could not "
-    "find it, the "
-    "reason is that certain settings for Word 97 have been incorrectly set.  The simplest way to "
-    "correct this is to "
-    "uninstall Word 97, and then reinstall it.";
+    "LibreOffice Writer (version 7.0 or higher) was not found on this machine. The Vocarra® "
+    "Aptivane Scoring Program requires LibreOffice Writer (version 7.0 or higher) to create the "
+    "examinee score reports. Please install LibreOffice Writer (version 7.0 or higher) and restart "
+    "this program.\r\n\r\n"
+    "If LibreOffice Writer is installed on this machine, and yet this program is telling that it "
+    "could not find it, its installation may be damaged.  The simplest way to correct this is to "
+    "reinstall it (for example: apt install --reinstall libreoffice-writer).";
 
 std::string VersionMessage(const std::string& version) {
-    return "Microsoft Word (version 97 or higher) was not found on this machine. The Vocarra® "
-           "Aptivane Scoring "
-           "Program requires Microsoft Word (version 97 or higher) to create the examinee score "
-           "reports. Please "
-           "install Microsoft Word (version 97 or higher) and restart this program.\r\n\r\n"
-           "If Word 97 or higher is installed on this machine, and yet this program is telling "
-           "that it could not "
-           "find it, the reason is that certain settings for Word 97 or higher have been "
-           "incorrectly set.  The "
-           "simplest way to correct this is to uninstall Word 97 or higher, and then reinstall "
-           "it.\r\n\r\n"
+    return kWordMessageText + "\r\n\r\n" +
            "Using internal Microsoft numbering, the version found on this machine was version " +
            version + ".";
 }
@@ -199,7 +189,7 @@ TEST_F(StartupTest, ASmallScreenIsRefused) {
 TEST_F(StartupTest, WithoutWordTheWordMessageEndsTheProgram) {
     word.createError = 429;
     EXPECT_EQ(Run(), std::nullopt);
-    ExpectOneError("Microsoft Word (version 97 or higher) Not Found", kWordMessageText);
+    ExpectOneError("LibreOffice Writer Not Found", kWordMessageText);
     EXPECT_EQ(log.back(), "close application");
     EXPECT_EQ(std::count(log.begin(), log.end(), "set app folder"), 0);
 }
@@ -212,7 +202,7 @@ TEST_F(StartupTest, AnOldOrUnknownWordVersionIsRefused) {
         messages.shown.clear();
         word.version = [version = version] { return version; };
         EXPECT_EQ(Run(), std::nullopt) << version;
-        ExpectOneError("Microsoft Word (version 97 or higher) Not Found", VersionMessage(shown));
+        ExpectOneError("LibreOffice Writer Not Found", VersionMessage(shown));
         EXPECT_EQ(log.back(), "close application") << version;
     }
 }
@@ -280,7 +270,7 @@ TEST_F(StartupTest, AnUnexpectedErrorIsShownAndStartUpGoesOn) {
 TEST_F(StartupTest, Error91AnywhereIsTakenForAMissingWord) {
     mainWindowError = 91;
     EXPECT_EQ(Run(), std::nullopt);
-    ExpectOneError("Microsoft Word (version 97 or higher) Not Found", kWordMessageText);
+    ExpectOneError("LibreOffice Writer Not Found", kWordMessageText);
     EXPECT_EQ(log.back(), "close application");
 }
 
@@ -301,8 +291,8 @@ TEST_F(StartupTest, WhenTheClosingRoutineComesBackStartUpGoesOn) {
 }
 
 TEST(StartupSingleInstance, ASecondStartBringsTheFirstForwardAndEndsSilently) {
-    const QString name =
-        QStringLiteral("zorv-test-startup-%1").arg(QCoreApplication::applicationPid());
+    const testing::TempDir dir;
+    const QString name = QString::fromStdString((dir.path() / "zorv-desktop").string());
     SingleInstance first(name);
     ASSERT_FALSE(first.ActivatePreviousInstance());
     int activations = 0;

@@ -555,8 +555,9 @@ int main(int argc, char** argv) {
     qputenv("ZORV_PRINT_TO_FILE", QByteArray::fromStdString(printed.string()));
     examineeFile = std::string(ZORV_SOURCE_DIR) + "/data/sample.dat";
 
+    // The program is started without this test's own arguments.
     const int status =
-        zorv::desktop::RunDesktopProgram(argc, argv, [](zorv::desktop::DesktopServices& services) {
+        zorv::desktop::RunDesktopProgram(1, argv, [](zorv::desktop::DesktopServices& services) {
             auto parts = zorv::desktop::MakeProgramParts(services);
             parts.wordFactory = std::make_unique<WatchedFactory>(std::move(parts.wordFactory));
             auto* user = new QTimer(QCoreApplication::instance());

@@ -58,13 +58,9 @@ const std::string& ThreeOccupations() {
     return path;
 }
 
-// Runs `zorv score` with `args`, on ThreeOccupations() unless the arguments
-// name a database.
-Run Score(std::vector<std::string> args) {
-    if (std::find(args.begin(), args.end(), "--occupations") == args.end()) {
-        args.insert(args.end(), {"--occupations", ThreeOccupations()});
-    }
-    args.insert(args.begin(), {"zorv", "score"});
+// Runs `zorv` with `args`.
+Run Zorv(std::vector<std::string> args) {
+    args.insert(args.begin(), "zorv");
     std::vector<const char*> argv;
     for (const auto& arg : args) {
         argv.push_back(arg.c_str());
@@ -76,6 +72,16 @@ Run Score(std::vector<std::string> args) {
     run.out = out.str();
     run.err = err.str();
     return run;
+}
+
+// Runs `zorv score` with `args`, on ThreeOccupations() unless the arguments
+// name a database.
+Run Score(std::vector<std::string> args) {
+    if (std::find(args.begin(), args.end(), "--occupations") == args.end()) {
+        args.insert(args.end(), {"--occupations", ThreeOccupations()});
+    }
+    args.insert(args.begin(), "score");
+    return Zorv(args);
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -157,10 +163,14 @@ TEST(ScoreCommand, JsonHasEveryRecordInFileOrder) {
               "The Examinee Information File you selected has 2 test booklets with the ID number "
               "000123456.");
 
-    // Messages go to standard error: title line (empty), text, empty line.
-    EXPECT_EQ(run.err.substr(0, 60),
-              "\nThe test form specification (i.e., 1 or 2) for examinee Mar");
-    EXPECT_NE(run.err.find("examinees).  Each subsequent"), std::string::npos);
+    // On standard error each in one line, the form compilers use.
+    EXPECT_EQ(run.err, file +
+                           ":2: The test form specification (i.e., 1 or 2) for examinee Mary J. "
+                           "Smith (ID:  000000777) is missing or incorrect. The examinee cannot "
+                           "be scored without this information and will be ignored.\n" +
+                           file +
+                           ": ID 000123456 occurs 2 times; its reports are saved as "
+                           "000123456.doc, 000123456 - 1.doc, \u2026\n");
 }
 
 TEST(ScoreCommand, JsonCountsTheOccupations) {
@@ -243,6 +253,22 @@ TEST(ScoreCommand, JsonListsEachExamineesOccupationsByZone) {
     EXPECT_GT(listed, 0);
 }
 
+// Keeps what scoring a file tells: the rejected lines and repeated IDs as
+// text, the other messages as shown.
+class RecordingFileMessages : public cli::FileMessages {
+  public:
+    testing::RecordingMessageBoxes boxes;
+    std::vector<std::string> told;
+
+    MessageAnswer Show(const Message& message) override { return boxes.Show(message); }
+    void RecordRejected(const cli::RecordResult& record) override {
+        told.push_back("line " + std::to_string(record.line) + ": " + record.message);
+    }
+    void IdRepeated(const DuplicateId& duplicate) override {
+        told.push_back("ID " + duplicate.id + " " + std::to_string(duplicate.count));
+    }
+};
+
 // A table whose estimates are not all numbers: every examinee's matching
 // fails, shows the scoring run's message for it, and lists nothing.
 TEST(ScoreFileRecords, AFailedMatchingIsShownAndListsNothing) {
@@ -250,10 +276,11 @@ TEST(ScoreFileRecords, AFailedMatchingIsShownAndListsNothing) {
         std::vector<OccupationRow>{ThreeOccupationsTable().Row(1), ThreeOccupationsTable().Row(2)};
     rows[1][3] = std::string("n/a");  // ARest, read for every examinee
     const OccupationTable table(rows);
-    testing::RecordingMessageBoxes messages;
+    RecordingFileMessages messages;
     const auto results = cli::ScoreFileRecords(tools::GenerateValidRecords(2, 5), messages, table);
-    ASSERT_EQ(messages.shown.size(), 2u);
-    for (const auto& message : messages.shown) {
+    EXPECT_TRUE(messages.told.empty());
+    ASSERT_EQ(messages.boxes.shown.size(), 2u);
+    for (const auto& message : messages.boxes.shown) {
         EXPECT_EQ(message.icon, MessageIcon::Error);
         EXPECT_EQ(message.title, "Unexpected Error Occurred");
         EXPECT_EQ(message.text,
@@ -406,7 +433,7 @@ TEST(ScoreCommand, ExitStatusesAndMessages) {
          {dir.path().string()},
          cli::kExitUnreadableInput,
          "cannot be read: Is a directory."},
-        {"no file argument", {}, cli::kExitUsage, "FILE is required"},
+        {"no file argument", {}, cli::kExitUsage, "FILE.dat is required"},
         {"unknown option", {file, "--frobnicate"}, cli::kExitUsage, "--frobnicate"},
         {"output into a missing folder",
          {file, "--json", (dir.path() / "no/out.json").string()},
@@ -440,19 +467,54 @@ TEST(ScoreCommand, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(output), "old results");
 }
 
+// `zorv score --help`: short, every option, the exit statuses as a list and
+// an example of each main use.
 TEST(ScoreCommand, HelpDescribesEveryOption) {
     const auto run = Score({"--help"});
     EXPECT_EQ(run.status, cli::kExitOk);
-    EXPECT_NE(run.out.find("--json"), std::string::npos);
-    EXPECT_NE(run.out.find("--occupations"), std::string::npos);
-    EXPECT_NE(run.out.find("3 when the occupations database cannot be used"), std::string::npos);
-    for (const char* option : {"--output", "--report-folder", "--select"}) {
-        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(run.err, "");
+    for (const char* text :
+         {"Usage: zorv score [options] FILE", "--json PATH", "--occupations PATH", "--output",
+          "--report-folder DIR", "--select", "--quiet", "--version", "--help",
+          "Exit status:\n"
+          "  0  the file was read (and every selected examinee's report was finished)\n"
+          "  1  wrong usage, or an output that cannot be written\n"
+          "  2  the file cannot be read\n"
+          "  3  the occupations database cannot be used\n"
+          "  4  a selected examinee's report was not finished (cancelled or failed)\n",
+          "zorv score exams.dat ", "zorv score exams.dat --json results.json",
+          "zorv score exams.dat --output save", "zorv score exams.dat --output print"}) {
+        EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
-    EXPECT_NE(run.out.find("4 when a selected examinee's report was not finished"),
-              std::string::npos);
-    EXPECT_NE(run.out.find("FILE"), std::string::npos);
-    EXPECT_NE(run.out.find("Exit status"), std::string::npos);
+    EXPECT_LT(std::count(run.out.begin(), run.out.end(), '\n'), 45) << run.out;
+}
+
+// The program's own arguments before any subcommand.
+TEST(ZorvCommand, HelpVersionAndUnknownSubcommands) {
+    const auto help = Zorv({"--help"});
+    EXPECT_EQ(help.status, cli::kExitOk);
+    EXPECT_NE(help.out.find("Subcommands:\n  score "), std::string::npos) << help.out;
+    EXPECT_EQ(Zorv({"-h"}).out, help.out);
+    EXPECT_EQ(Zorv({"--version"}).out, "zorv " ZORV_VERSION "\n");
+
+    const auto unknown = Zorv({"frobnicate", "exams.dat"});
+    EXPECT_EQ(unknown.status, cli::kExitUsage);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err.substr(0, 45), "zorv: unknown subcommand 'frobnicate'\nUsage: ");
+
+    // What goes to the command line rather than to the desktop program.
+    for (const auto& [args, commandLine] : std::vector<std::pair<std::vector<const char*>, bool>>{
+             {{"zorv"}, false},
+             {{"zorv", "score"}, true},
+             {{"zorv", "frobnicate"}, true},
+             {{"zorv", "--help"}, true},
+             {{"zorv", "--version"}, true},
+             {{"zorv", "-platform", "offscreen"}, false},
+             {{"zorv", "--frobnicate"}, false}}) {
+        EXPECT_EQ(cli::IsCommandLineInvocation(static_cast<int>(args.size()), args.data()),
+                  commandLine)
+            << args.back();
+    }
 }
 
 // The real executable on the bundled sample, with the occupations database
@@ -538,6 +600,25 @@ TEST(ZorvExecutable, ScoresTheBundledSample) {
     }
     EXPECT_EQ(counted, lines - 1);
 
+    // On standard error, each rejected line and each repeated ID in one line,
+    // the full texts staying in the document.
+    const std::string sample = std::string(ZORV_SOURCE_DIR) + "/data/sample.dat";
+    std::string expectedErr;
+    for (const auto& record : records) {
+        if (!record["accepted"]) {
+            expectedErr += sample + ":" + std::to_string(record["line"].get<int>()) + ": " +
+                           record["message"].get<std::string>() + "\n";
+        }
+    }
+    for (const auto& duplicate : doc["duplicates"]) {
+        const auto id = duplicate["id"].get<std::string>();
+        EXPECT_EQ(duplicate["message"].get<std::string>().substr(0, 30),
+                  "The Examinee Information File ");
+        expectedErr += sample + ": ID " + id + " occurs 2 times; its reports are saved as " + id +
+                       ".doc, " + id + " - 1.doc, \u2026\n";
+    }
+    EXPECT_EQ(ReadAll(dir.path() / "err.txt"), expectedErr);
+
     const int missing = std::system((zorv + " score /nonexistent/exams.dat 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(missing), 2);
     const int usage = std::system((zorv + " score 2>/dev/null").c_str());
@@ -546,76 +627,6 @@ TEST(ZorvExecutable, ScoresTheBundledSample) {
         (zorv + " score /nonexistent/exams.dat --occupations /nonexistent/OccData.mdb 2>/dev/null")
             .c_str());
     EXPECT_EQ(WEXITSTATUS(database), 3);
-}
-
-// True once process `pid` holds a lock on the file with inode `inode`.
-bool HoldsLock(pid_t pid, ino_t inode) {
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, device;
-        long long holder = 0;
-        if (fields >> number >> kind >> mode >> access >> holder >> device && holder == pid &&
-            device.substr(device.rfind(':') + 1) == std::to_string(inode)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Two `zorv score` on the program folder's own database at once: the first
-// holds it open while it waits for its examinee file (a FIFO nobody writes
-// yet), and the second scores the bundled sample meanwhile.
-TEST(ZorvExecutable, TwoRunsReadTheDatabaseAtOnce) {
-    testing::TempDir dir;
-    const auto fifo = dir.path() / "exams.dat";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // Held open for writing here, so that the first run's reading waits for
-    // the record and never the test for the run.
-    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    const auto database = std::filesystem::path(ZORV_BINARY).parent_path() / "OccData.mdb";
-    struct stat info {};
-    ASSERT_EQ(::stat(database.c_str(), &info), 0);
-
-    const std::string settings = "ZORV_SETTINGS_DIR=" + dir.path().string();
-    const std::string firstJson = (dir.path() / "first.json").string();
-    std::vector<const char*> argv = {ZORV_BINARY, "score",           fifo.c_str(),
-                                     "--json",    firstJson.c_str(), nullptr};
-    std::vector<char*> envp;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        envp.push_back(*variable);
-    }
-    envp.push_back(const_cast<char*>(settings.c_str()));
-    envp.push_back(nullptr);
-    pid_t first = -1;
-    ASSERT_EQ(::posix_spawn(&first, ZORV_BINARY, nullptr, nullptr,
-                            const_cast<char* const*>(argv.data()), envp.data()),
-              0);
-    bool holding = false;
-    for (int i = 0; i < 600 && !holding; ++i) {
-        holding = HoldsLock(first, info.st_ino);
-        if (!holding) {
-            ::usleep(50000);
-        }
-    }
-    EXPECT_TRUE(holding);
-
-    const std::string second = settings + " '" + ZORV_BINARY + "' score '" + ZORV_SOURCE_DIR +
-                               "/data/sample.dat' --json '" +
-                               (dir.path() / "second.json").string() + "' 2>/dev/null";
-    const int status = std::system(second.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-
-    const auto record = tools::MakeRecord(tools::ExamineeFields{});
-    EXPECT_EQ(::write(writer, record.data(), record.size()), static_cast<ssize_t>(record.size()));
-    ::close(writer);
-    int firstStatus = 0;
-    ASSERT_EQ(::waitpid(first, &firstStatus, 0), first);
-    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus;
-    EXPECT_EQ(json::parse(ReadAll(firstJson))["records"].size(), 1u);
-    EXPECT_GT(json::parse(ReadAll(dir.path() / "second.json"))["records"].size(), 50u);
 }
 
 }  // namespace

@@ -218,6 +218,30 @@ TEST(ScoreReports, AReportNotFinishedEndsWithStatusFour) {
     EXPECT_NE(run.out.find("2 of 3 reports finished\n"), std::string::npos) << run.out;
 }
 
+TEST(ScoreReports, QuietShowsNoProgressButEveryMessage) {
+    for (const int columns : {0, 50}) {
+        SCOPED_TRACE(columns);
+        Harness h;
+        h.columns = columns;
+        h.words.onCall = [](int instance, testing::RecordingWord&, const std::string& call) {
+            if (instance == 2 && call == "Run UpdateFields") {
+                throw ZorvError(5, "A failure.");
+            }
+        };
+        const auto file = ThreeExaminees(h.dir);
+        const auto run = h.Score({file, "--output", "print", "--quiet"});
+        EXPECT_EQ(run.status, cli::kExitReportsUnfinished);
+        EXPECT_EQ(h.words.created, 4);
+        EXPECT_EQ(run.err,
+                  file +
+                      ": ID 000123456 occurs 2 times; its reports are saved as 000123456.doc, "
+                      "000123456 - 1.doc, \u2026\n"
+                      "Unexpected Error Occurred\nAn error occurred. Program will try to resume.  "
+                      "Score report(s) may not be correct.\r\n\r\nError number:  5\r\nError "
+                      "Description:  A failure.\n\n");
+    }
+}
+
 TEST(ScoreReports, ProgressOnATerminalIsOneLineRedrawnInPlace) {
     Harness h;
     h.columns = 50;

@@ -1,19 +1,23 @@
-// libFuzzer target: any bytes as an examinee file go through reading,
-// validation with its messages, the repeated-ID report, raw scoring,
+// libFuzzer target: any bytes as an examinee file go through reading, the
+// loading pass with its messages (Cancel included), then the command line's
+// scoring: validation with its message lines, the repeated IDs, raw scoring,
 // conversion, matching against a small occupation table and the JSON
 // document, and the document must come out as valid JSON.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/cli/file_scoring.h"
 #include "app/cli/score_json.h"
+#include "app/cli/text_message_boxes.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_file.h"
+#include "examinee/loading.h"
 #include "occupations/occupation_table.h"
 
 namespace {
@@ -64,7 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto lines = zorv::SplitExamineeLines(bytes);
     const int cancelAt = size > 0 && data[0] < 8 ? data[0] : -1;
-    ScriptedMessageBoxes messages(cancelAt);
+    ScriptedMessageBoxes boxes(cancelAt);
+    (void)zorv::ValidateRecords(lines, boxes);
+    std::ostringstream err;
+    zorv::cli::FileMessageLines messages(err, "exams.dat");
     const auto results = zorv::cli::ScoreFileRecords(lines, messages, Occupations());
     if (results.records.size() != lines.size()) {
         std::abort();

@@ -457,7 +457,7 @@ TEST(DatabaseSteps, RunInOrderWithTheEngineSettings) {
     EXPECT_EQ(engine.calls, (std::vector<std::string>{
                                 "defaults KeyAdmin KWTZ-2864-KWTZ /opt/zorv/aSystem.mdw",
                                 "workspace DBase KeyAdmin KWTZ-2864-KWTZ",
-                                "open " + path + " exclusive read-only",
+                                "open " + path + " read-only",  // shared with other readers
                             }));
 }
 

@@ -173,11 +173,11 @@ TEST_F(ScoringRunTest, SavesOneExamineeStepByStep) {
     const std::vector<std::string> expected = {
         "cancel cleared",
         "main window disabled",
-        "status Opening Word for background processing",
+        "status Opening LibreOffice for background processing",
         "maximum overall 640",
         "maximum examinee 640",
         "bars shown",
-        "status Opening Word for background processing (this may take a few seconds)",
+        "status Opening LibreOffice for background processing (this may take a few seconds)",
         "count shown",
         "count 1 of 1",
         "create word",
@@ -296,7 +296,7 @@ TEST_F(ScoringRunTest, MarkedRowsTwoAndFiveOfSix) {
     }
     EXPECT_EQ(counts, (std::vector<std::string>{"count 1 of 2", "count 2 of 2"}));
     // Every row reached announces a new instance and sets ProgressBar2 to 0.
-    EXPECT_EQ(Count("status Opening Word for background processing (this may take a few "
+    EXPECT_EQ(Count("status Opening LibreOffice for background processing (this may take a few "
                     "seconds)"),
               6u);
     EXPECT_EQ(words.created, 2);

@@ -35,6 +35,11 @@ TEST(HelpFile, TheProgramsHelpCarriesTheKeywordsTheProgramAsksFor) {
           "Create the reports", "Create Score Reports", "Select All", "Print &amp; Save"}) {
         EXPECT_NE(html.find(step), std::string::npos) << step;
     }
+    // The help names the office the program runs.
+    EXPECT_NE(html.find("shows it in LibreOffice Writer"), std::string::npos);
+    for (const char* other : {"word processor", "Microsoft"}) {
+        EXPECT_EQ(ProgramHelpFile().find(other), std::string::npos) << other;
+    }
     // Every link leads to a topic of the file.
     for (const auto& topic : reading.file->topics) {
         const std::string body = TopicHtml(topic);
