@@ -1,7 +1,9 @@
 #include "examinee/loading.h"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "app/core/general_utility.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
 
@@ -24,27 +26,79 @@ ValidationPass ValidateRecords(const std::vector<std::string>& lines, MessageBox
     return pass;
 }
 
-std::vector<DuplicateId> CountDuplicateIds(const std::vector<std::string>& ids) {
-    // Position of each distinct ID's entry in `counted`, so that counting
-    // stays linear in the number of records.
-    std::unordered_map<std::string_view, std::size_t> firstSeen;
-    firstSeen.reserve(ids.size());
-    std::vector<DuplicateId> counted;
-    for (const auto& id : ids) {
-        const auto [it, inserted] = firstSeen.try_emplace(id, counted.size());
-        if (inserted) {
-            counted.push_back({id, 1});
-        } else {
-            ++counted[it->second].count;
-        }
+namespace {
+
+constexpr std::size_t kNumericIdLength = 9;
+// Nine digits make numbers below 10^9; other IDs get codes from there on.
+constexpr std::uint32_t kFirstOtherCode = 1000000000;
+
+bool IsNumericId(const std::string& id) {
+    return id.size() == kNumericIdLength && IsAllDigits(id);
+}
+
+}  // namespace
+
+void IdCounter::Add(const std::string& id) {
+    if (IsNumericId(id)) {
+        added_.push_back(static_cast<std::uint32_t>(std::stoul(id)));
+        return;
     }
+    const auto [it, inserted] =
+        otherCodes_.try_emplace(id, kFirstOtherCode + static_cast<std::uint32_t>(others_.size()));
+    if (inserted) {
+        others_.push_back(id);
+    }
+    added_.push_back(it->second);
+}
+
+std::vector<DuplicateId> IdCounter::Duplicates() const {
+    // The places of the entries, in the order of their IDs and, for one ID,
+    // of their places: each ID's entries stand together, its first first.
+    std::vector<std::uint32_t> order(added_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return added_[a] != added_[b] ? added_[a] < added_[b] : a < b;
+    });
+    struct Repeated {
+        std::uint32_t first;
+        std::uint32_t code;
+        std::size_t count;
+    };
+    std::vector<Repeated> repeated;
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t j = i + 1;
+        while (j < order.size() && added_[order[j]] == added_[order[i]]) {
+            ++j;
+        }
+        if (j - i > 1) {
+            repeated.push_back({order[i], added_[order[i]], j - i});
+        }
+        i = j;
+    }
+    std::sort(repeated.begin(), repeated.end(),
+              [](const Repeated& a, const Repeated& b) { return a.first < b.first; });
     std::vector<DuplicateId> duplicates;
-    for (auto& entry : counted) {
-        if (entry.count > 1) {
-            duplicates.push_back(std::move(entry));
+    duplicates.reserve(repeated.size());
+    for (const auto& entry : repeated) {
+        if (entry.code >= kFirstOtherCode) {
+            duplicates.push_back({others_[entry.code - kFirstOtherCode], entry.count});
+        } else {
+            std::string id = std::to_string(entry.code);
+            id.insert(0, kNumericIdLength - id.size(), '0');
+            duplicates.push_back({std::move(id), entry.count});
         }
     }
     return duplicates;
+}
+
+std::vector<DuplicateId> CountDuplicateIds(const std::vector<std::string>& ids) {
+    IdCounter counter;
+    for (const auto& id : ids) {
+        counter.Add(id);
+    }
+    return counter.Duplicates();
 }
 
 std::string DuplicateIdMessage(const DuplicateId& duplicate) {

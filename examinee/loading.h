@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/core/message_box.h"
@@ -26,6 +28,25 @@ ValidationPass ValidateRecords(const std::vector<std::string>& lines, MessageBox
 struct DuplicateId {
     std::string id;
     std::size_t count = 0;
+};
+
+// Counts IDs as they come and names those that occur more than once, in
+// little memory: an ID of nine digits (the form every accepted record's ID
+// has) takes four bytes, so a file of millions of examinees can be counted
+// as it is read.  IDs are compared exactly.
+class IdCounter {
+  public:
+    void Add(const std::string& id);
+    // The IDs added more than once, in the order of their first addition,
+    // with the number of times each was added.
+    std::vector<DuplicateId> Duplicates() const;
+
+  private:
+    // One entry per ID added: a nine-digit ID as its number, any other as
+    // kFirstOtherCode plus its place in `others_`.
+    std::vector<std::uint32_t> added_;
+    std::vector<std::string> others_;
+    std::unordered_map<std::string, std::uint32_t> otherCodes_;
 };
 
 // The IDs that occur more than once, in the order of their first occurrence,

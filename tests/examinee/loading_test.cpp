@@ -93,6 +93,21 @@ TEST(DuplicateIds, CountsInOrderOfFirstOccurrenceWithTheExactMessage) {
     EXPECT_TRUE(CountDuplicateIds({}).empty());
 }
 
+// Nine-digit IDs are counted as numbers, any other as text; either way the
+// order is that of the first occurrence and the IDs come back as they were.
+TEST(DuplicateIds, NineDigitsAndOtherIdsTogether) {
+    const auto duplicates =
+        CountDuplicateIds({"12345678X", "999999999", "000000000", "0000000005", "12345678X",
+                           "000000000", "999999999", "0000000005", "000000005", "999999999"});
+    ASSERT_EQ(duplicates.size(), 4u);
+    const std::vector<std::pair<std::string, std::size_t>> expected = {
+        {"12345678X", 2}, {"999999999", 3}, {"000000000", 2}, {"0000000005", 2}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(duplicates[i].id, expected[i].first);
+        EXPECT_EQ(duplicates[i].count, expected[i].second);
+    }
+}
+
 TEST(BuildExamineeCollection, RunningNumbersCountAcceptedRecordsOverTheFile) {
     const std::vector<std::string> lines = {
         Record("000123456", "MARY", "SMITH"), Invalid("000555555"),
