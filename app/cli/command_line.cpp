@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -17,7 +18,9 @@
 #include "app/cli/text_message_boxes.h"
 #include "app/core/close_application.h"
 #include "app/core/error.h"
+#include "app/core/file_replacement.h"
 #include "app/core/file_routines.h"
+#include "app/core/general_utility.h"
 #include "app/core/program_usage.h"
 #include "app/qt/qt_settings_store.h"
 #include "examinee/codepage.h"
@@ -39,48 +42,6 @@ struct ScoreOptions {
     bool quiet = false;
 };
 
-// Writes to `path` what `write` puts out.  A regular file is replaced whole (a
-// temporary file beside it, renamed over it), so a failed write leaves the old
-// file as it was; anything else (a device, a pipe) is written in place.
-bool WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write,
-                     std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    const bool replace = !fs::exists(status) || fs::is_regular_file(status);
-    if (fs::is_directory(status)) {
-        error = "it is a folder";
-        return false;
-    }
-    const std::string target = replace ? path + ".zorv-tmp" : path;
-    {
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = std::strerror(errno);
-            return false;
-        }
-        write(out);
-        out.flush();
-        if (!out) {
-            error = std::strerror(errno);
-            out.close();
-            if (replace) {
-                fs::remove(target, ec);
-            }
-            return false;
-        }
-    }
-    if (replace) {
-        fs::rename(target, path, ec);
-        if (ec) {
-            error = ec.message();
-            fs::remove(target, ec);
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string FormatScore(double score) {
     if (score == MissingScore) {
         return "-";
@@ -90,30 +51,63 @@ std::string FormatScore(double score) {
     return text.str();
 }
 
-// One line per accepted examinee and a closing count, for reading in a terminal.
-void WriteSummary(const FileResults& results, const std::optional<ReportsMade>& reports,
-                  std::ostream& out) {
-    std::size_t accepted = 0;
-    for (const auto& record : results.records) {
+// What zorv score writes of the records as they come: the JSON document or
+// the summary lines.
+class ResultsOutput {
+  public:
+    virtual ~ResultsOutput() = default;
+    virtual void Record(const RecordResult& record) = 0;
+    virtual void Finish(const std::vector<DuplicateId>& duplicates,
+                        const std::optional<ReportsMade>& reports) = 0;
+};
+
+class JsonOutput : public ResultsOutput {
+  public:
+    JsonOutput(std::ostream& out, const std::string& file, const OccupationTable& occupations)
+        : writer_(out, file, occupations) {}
+    void Record(const RecordResult& record) override { writer_.Record(record); }
+    void Finish(const std::vector<DuplicateId>& duplicates,
+                const std::optional<ReportsMade>&) override {
+        writer_.Finish(duplicates);
+    }
+
+  private:
+    ScoreJsonWriter writer_;
+};
+
+// One line per accepted examinee and a closing count, for reading in a
+// terminal; names are shown with their control characters escaped.
+class SummaryOutput : public ResultsOutput {
+  public:
+    explicit SummaryOutput(std::ostream& out) : out_(out) {}
+    void Record(const RecordResult& record) override {
+        ++records_;
         if (!record.accepted) {
-            continue;
+            return;
         }
-        ++accepted;
-        out << Windows1252ToUtf8(record.uniqueId) << '\t'
-            << Windows1252ToUtf8(record.sheet.fullname()) << "\tform " << record.testForm
-            << "\traw";
+        ++accepted_;
+        out_ << EscapeControlCharacters(Windows1252ToUtf8(record.uniqueId)) << '\t'
+             << EscapeControlCharacters(Windows1252ToUtf8(record.sheet.fullname())) << "\tform "
+             << record.testForm << "\traw";
         for (const double score : record.rawScores) {
-            out << ' ' << FormatScore(score);
+            out_ << ' ' << FormatScore(score);
         }
-        out << '\n';
+        out_ << '\n';
     }
-    out << results.records.size() << " records: " << accepted << " accepted, "
-        << results.records.size() - accepted << " rejected, " << results.duplicates.size()
-        << " repeated IDs\n";
-    if (reports) {
-        out << reports->finished << " of " << reports->marked << " reports finished\n";
+    void Finish(const std::vector<DuplicateId>& duplicates,
+                const std::optional<ReportsMade>& reports) override {
+        out_ << records_ << " records: " << accepted_ << " accepted, " << records_ - accepted_
+             << " rejected, " << duplicates.size() << " repeated IDs\n";
+        if (reports) {
+            out_ << reports->finished << " of " << reports->marked << " reports finished\n";
+        }
     }
-}
+
+  private:
+    std::ostream& out_;
+    std::size_t records_ = 0;
+    std::size_t accepted_ = 0;
+};
 
 // OccData.mdb in the program's folder, its name matched without regard to
 // case as the program's files are.
@@ -167,7 +161,7 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
     try {
         selection = ParseSelection(options.select);
     } catch (const std::invalid_argument& e) {
-        err << "zorv score: " << e.what() << ".\n";
+        err << "zorv score: " << EscapeControlCharacters(e.what()) << ".\n";
         return kExitUsage;
     }
     std::unique_ptr<WordFactory> wordFactory;
@@ -189,28 +183,69 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
             occupationsPath = DefaultOccupationsPath();
         }
     } catch (const ZorvError& e) {
-        err << "zorv score: " << e.description() << '\n';
+        err << "zorv score: " << EscapeControlCharacters(e.description()) << '\n';
         return kExitDatabase;
     }
     if (!occupations.Load(occupationsPath)) {
-        err << "zorv score: the occupations database '" << occupationsPath
+        err << "zorv score: the occupations database '" << EscapeControlCharacters(occupationsPath)
             << "' cannot be used; nothing was scored.\n";
         return kExitDatabase;
     }
 
+    // Without reports every record is scored and written out as it is read,
+    // so that a file of any size needs little memory; a run of reports needs
+    // the examinees it chose at hand, and keeps the file's results, and so
+    // does a choice of examinees, whose IDs are checked before anything is
+    // written.
+    const bool keepResults = output || !selection.empty();
+    std::unique_ptr<ExamineeFileReader> reader;
     std::vector<std::string> lines;
     try {
-        ReadExamineeFile(options.file, lines);
+        if (keepResults) {
+            ReadExamineeFile(options.file, lines);
+        } else {
+            reader = std::make_unique<ExamineeFileReader>(options.file);
+        }
     } catch (const ZorvError& e) {
-        err << "zorv score: " << e.description() << '\n';
+        err << "zorv score: " << EscapeControlCharacters(e.description()) << '\n';
         return kExitUnreadableInput;
     }
+    FileResults results;
+    if (keepResults) {
+        results = ScoreFileRecords(lines, messages, occupations.Table());
+        if (const auto unknown = UnknownId(selection, results)) {
+            err << "zorv score: --select: no examinee that can be scored has the ID '"
+                << EscapeControlCharacters(*unknown) << "'.\n";
+            return kExitUsage;
+        }
+    }
 
-    auto results = ScoreFileRecords(lines, messages, occupations.Table());
-    if (const auto unknown = UnknownId(selection, results)) {
-        err << "zorv score: --select: no examinee that can be scored has the ID '" << *unknown
-            << "'.\n";
+    // The results go to standard output, or into the --json file, which is
+    // replaced only once it is whole.
+    std::unique_ptr<FileReplacement> jsonFile;
+    std::ostream* resultsStream = &out;
+    const auto cannotWrite = [&](const std::string& why) {
+        if (jsonFile) {
+            err << "zorv score: the results cannot be written to '"
+                << EscapeControlCharacters(options.jsonPath) << "': " << why << ".\n";
+        } else {
+            err << "zorv score: the results cannot be written to standard output.\n";
+        }
         return kExitUsage;
+    };
+    if (!options.jsonPath.empty() && options.jsonPath != "-") {
+        jsonFile = std::make_unique<FileReplacement>(options.jsonPath);
+        if (!jsonFile->Ok()) {
+            return cannotWrite(jsonFile->Error());
+        }
+        resultsStream = &jsonFile->Stream();
+    }
+    std::unique_ptr<ResultsOutput> resultsOutput;
+    if (options.jsonPath.empty()) {
+        resultsOutput = std::make_unique<SummaryOutput>(*resultsStream);
+    } else {
+        resultsOutput =
+            std::make_unique<JsonOutput>(*resultsStream, options.file, occupations.Table());
     }
 
     std::optional<ReportsMade> reports;
@@ -224,30 +259,35 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
         reports = RunReports(request, lines, results, occupations.Table(), *wordFactory,
                              ProgressDisplay{err, edges.errTerminalColumns, options.quiet});
     }
+    if (keepResults) {
+        for (const auto& record : results.records) {
+            resultsOutput->Record(record);
+        }
+        resultsOutput->Finish(results.duplicates, reports);
+    } else {
+        RecordScorer scorer(messages, occupations.Table());
+        try {
+            std::string line;
+            while (reader->Next(line)) {
+                resultsOutput->Record(scorer.Score(reader->LinesRead(), line));
+            }
+        } catch (const ZorvError& e) {
+            err << "zorv score: " << EscapeControlCharacters(e.description()) << '\n';
+            return kExitUnreadableInput;
+        }
+        resultsOutput->Finish(scorer.Finish(), std::nullopt);
+    }
     const int status = reports && !reports->AllFinished() ? kExitReportsUnfinished : kExitOk;
 
-    if (options.jsonPath.empty()) {
-        WriteSummary(results, reports, out);
-        out.flush();
-        return out ? status : kExitUsage;
-    }
-    const auto writeJson = [&](std::ostream& stream) {
-        WriteScoreResultsJson(stream, options.file, results, occupations.Table());
-    };
-    if (options.jsonPath == "-") {
-        writeJson(out);
-        out.flush();
-        if (!out) {
-            err << "zorv score: the results cannot be written to standard output.\n";
-            return kExitUsage;
+    if (jsonFile) {
+        if (!jsonFile->Commit()) {
+            return cannotWrite(jsonFile->Error());
         }
         return status;
     }
-    std::string error;
-    if (!WriteOutputFile(options.jsonPath, writeJson, error)) {
-        err << "zorv score: the results cannot be written to '" << options.jsonPath
-            << "': " << error << ".\n";
-        return kExitUsage;
+    out.flush();
+    if (!out) {
+        return options.jsonPath.empty() ? kExitUsage : cannotWrite("");
     }
     return status;
 }
@@ -388,10 +428,17 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return kExitOk;
     }
     if (first != "score") {
-        err << "zorv: unknown subcommand '" << first << "'\n" << kProgramUsage;
+        err << "zorv: unknown subcommand '" << EscapeControlCharacters(std::string(first)) << "'\n"
+            << kProgramUsage;
         return kExitUsage;
     }
-    return RunScoreCommand(argc - 1, argv + 1, out, err, edges);
+    try {
+        return RunScoreCommand(argc - 1, argv + 1, out, err, edges);
+    } catch (const std::bad_alloc&) {
+        // Whatever ran out of memory has given back what it held by now.
+        err << kOutOfMemoryLine << '\n';
+        return kExitOutOfMemory;
+    }
 }
 
 }  // namespace zorv::cli

@@ -14,8 +14,13 @@ namespace zorv::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 1;  // wrong usage, or the output cannot be written
 inline constexpr int kExitUnreadableInput = 2;
+inline constexpr int kExitOutOfMemory = 2;        // the memory ran out
 inline constexpr int kExitDatabase = 3;           // the occupations database cannot be used
 inline constexpr int kExitReportsUnfinished = 4;  // a marked examinee's report was not finished
+
+inline constexpr char kOutOfMemoryLine[] =
+    "zorv: the memory ran out; nothing more could be done (a smaller examinee file, or fewer "
+    "examinees chosen with --select, needs less).";
 
 // What the command line takes from the program's edges.
 struct CommandLineEdges {

@@ -53,47 +53,59 @@ Message UnexpectedErrorMessage(long number, const std::string& description) {
     return run_texts::UnexpectedErrorMessage(number, description);
 }
 
+struct RecordScorer::Parts {
+    NoProgress progress;
+    OccupationMatches matches;
+};
+
+RecordScorer::RecordScorer(FileMessages& messages, const OccupationTable& occupations)
+    : messages_(messages), occupations_(occupations), parts_(std::make_unique<Parts>()) {}
+
+RecordScorer::~RecordScorer() = default;
+
+RecordResult RecordScorer::Score(std::size_t line, const std::string& text) {
+    RecordResult record;
+    record.line = line;
+    record.sheet.setValue(text);
+    record.check = record.sheet.FailedCheck();
+    if (record.check != ValidationCheck::None) {
+        record.message = record.sheet.ValidationMessage(record.check);
+        messages_.RecordRejected(record);
+        return record;
+    }
+    const auto id = record.sheet.ID();
+    ids_.Add(id);
+    record.accepted = true;
+    record.uniqueId = UniqueID(id, ++accepted_);
+    record.rawScores.fill(MissingScore);
+    ScoreExaminee(record.sheet.value(), record.testForm, record.rawScores, record.uncorrected,
+                  record.partOmitted);
+    record.convertedRawScores = record.rawScores;
+    ConvertRawScores(record.testForm, record.convertedRawScores, record.abilityScores);
+    for (std::size_t j = 0; j < record.abilityScores.size(); ++j) {
+        record.percentiles[j] = ReportPercentile(record.abilityScores[j]);
+    }
+    Match(record, occupations_, parts_->progress, parts_->matches, messages_);
+    return record;
+}
+
+std::vector<DuplicateId> RecordScorer::Finish() {
+    auto duplicates = ids_.Duplicates();
+    for (const auto& duplicate : duplicates) {
+        messages_.IdRepeated(duplicate);
+    }
+    return duplicates;
+}
+
 FileResults ScoreFileRecords(const std::vector<std::string>& lines, FileMessages& messages,
                              const OccupationTable& occupations) {
     FileResults results;
-    results.records.resize(lines.size());
-    std::vector<std::size_t> accepted;
-    std::vector<std::string> acceptedIds;
+    results.records.reserve(lines.size());
+    RecordScorer scorer(messages, occupations);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto& record = results.records[i];
-        record.line = i + 1;
-        record.sheet.setValue(lines[i]);
-        record.check = record.sheet.FailedCheck();
-        if (record.check == ValidationCheck::None) {
-            accepted.push_back(i);
-            acceptedIds.push_back(record.sheet.ID());
-        } else {
-            record.message = record.sheet.ValidationMessage(record.check);
-            messages.RecordRejected(record);
-        }
+        results.records.push_back(scorer.Score(i + 1, lines[i]));
     }
-    results.duplicates = CountDuplicateIds(acceptedIds);
-    for (const auto& duplicate : results.duplicates) {
-        messages.IdRepeated(duplicate);
-    }
-
-    const auto collection = BuildExamineeCollection(lines, accepted);
-    NoProgress progress;
-    OccupationMatches matches;
-    for (const auto& entry : collection.entries()) {
-        auto& record = results.records[entry.line];
-        record.accepted = true;
-        record.uniqueId = entry.uniqueId;
-        record.rawScores.fill(MissingScore);
-        ScoreExaminee(entry.sheet.value(), record.testForm, record.rawScores, record.uncorrected,
-                      record.partOmitted);
-        record.convertedRawScores = record.rawScores;
-        ConvertRawScores(record.testForm, record.convertedRawScores, record.abilityScores);
-        for (std::size_t j = 0; j < record.abilityScores.size(); ++j) {
-            record.percentiles[j] = ReportPercentile(record.abilityScores[j]);
-        }
-        Match(record, occupations, progress, matches, messages);
-    }
+    results.duplicates = scorer.Finish();
     return results;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,12 +80,37 @@ class FileMessages : public MessageBoxes {
     virtual void IdRepeated(const DuplicateId& duplicate) = 0;
 };
 
-// Every record is validated and the rejected ones told in file order, then
-// the repeated IDs in the order of their first occurrence; no record is
-// asked about, every valid one is scored.  Accepted records are matched
-// against `occupations`; a record whose matching fails has no occupations in
-// any zone, and the failure is shown as the scoring run shows an unexpected
-// error.
+// Scores the records of an examinee file one at a time, in file order, as
+// they are read: each is validated (a rejected record is told at once, no
+// record is asked about) and each valid one numbered with its UniqueID,
+// scored, converted and matched against `occupations`.  A record whose
+// matching fails has no occupations in any zone, and the failure is shown as
+// the scoring run shows an unexpected error.  All it keeps of the file is
+// what the list of repeated IDs needs, so a file of any size is scored in
+// little memory.
+class RecordScorer {
+  public:
+    RecordScorer(FileMessages& messages, const OccupationTable& occupations);
+    ~RecordScorer();
+    RecordScorer(const RecordScorer&) = delete;
+    RecordScorer& operator=(const RecordScorer&) = delete;
+
+    // The record on line `line` (counted from 1).
+    RecordResult Score(std::size_t line, const std::string& text);
+    // After the last record: the IDs that more than one accepted record
+    // has, in the order of their first occurrence, each told.
+    std::vector<DuplicateId> Finish();
+
+  private:
+    struct Parts;
+    FileMessages& messages_;
+    const OccupationTable& occupations_;
+    std::unique_ptr<Parts> parts_;
+    IdCounter ids_;
+    std::size_t accepted_ = 0;
+};
+
+// Every line scored as RecordScorer scores it, the results kept.
 FileResults ScoreFileRecords(const std::vector<std::string>& lines, FileMessages& messages,
                              const OccupationTable& occupations);
 

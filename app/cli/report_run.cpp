@@ -192,8 +192,10 @@ void TextRunWindow::SetValue(ProgressBar bar, double value) {
 }
 
 void TextRunWindow::SetStatus(const std::string& text) {
-    const bool changed = text != status_;
-    status_ = text;
+    // The status names the examinee as the examinee file has it.
+    const std::string shown = EscapeControlCharacters(text);
+    const bool changed = shown != status_;
+    status_ = shown;
     if (!barsVisible_ || display_.quiet) {
         return;
     }

@@ -102,35 +102,47 @@ json RejectedRecord(const RecordResult& record) {
 
 }  // namespace
 
+namespace {
+
+std::string Dump(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+ScoreJsonWriter::ScoreJsonWriter(std::ostream& out, const std::string& file,
+                                 const OccupationTable& occupations)
+    : out_(out), occupations_(occupations) {
+    out_ << "{\n  \"file\": " << Dump(file) << ",\n  \"records\": [";
+}
+
+void ScoreJsonWriter::Record(const RecordResult& record) {
+    out_ << (records_++ == 0 ? "\n    " : ",\n    ")
+         << Dump(record.accepted ? AcceptedRecord(record, occupations_) : RejectedRecord(record));
+}
+
+void ScoreJsonWriter::Finish(const std::vector<DuplicateId>& duplicates) {
+    out_ << (records_ == 0 ? "]" : "\n  ]") << ",\n  \"duplicates\": [";
+    for (std::size_t i = 0; i < duplicates.size(); ++i) {
+        const auto& duplicate = duplicates[i];
+        out_ << (i == 0 ? "\n    " : ",\n    ")
+             << Dump(json{{"id", Text(DisplayID(duplicate.id))},
+                          {"count", duplicate.count},
+                          {"message", DuplicateIdMessage(duplicate)}});
+    }
+    const json occupationCounts{{"count", occupations_.OccupationCount()},
+                                {"jobZoneCounts", occupations_.ZoneCounts()}};
+    out_ << (duplicates.empty() ? "]" : "\n  ]")
+         << ",\n  \"occupations\": " << Dump(occupationCounts) << "\n}\n";
+}
+
 void WriteScoreResultsJson(std::ostream& out, const std::string& file, const FileResults& results,
                            const OccupationTable& occupations) {
-    const auto dump = [](const json& value) {
-        return value.dump(-1, ' ', false, json::error_handler_t::replace);
-    };
-    // A list whose entries stand one a line.
-    const auto writeList = [&out](std::size_t count, const auto& entryText) {
-        out << '[';
-        for (std::size_t i = 0; i < count; ++i) {
-            out << (i == 0 ? "\n    " : ",\n    ") << entryText(i);
-        }
-        out << (count == 0 ? "]" : "\n  ]");
-    };
-
-    out << "{\n  \"file\": " << dump(file) << ",\n  \"records\": ";
-    writeList(results.records.size(), [&](std::size_t i) {
-        const auto& record = results.records[i];
-        return dump(record.accepted ? AcceptedRecord(record, occupations) : RejectedRecord(record));
-    });
-    out << ",\n  \"duplicates\": ";
-    writeList(results.duplicates.size(), [&](std::size_t i) {
-        const auto& duplicate = results.duplicates[i];
-        return dump(json{{"id", Text(DisplayID(duplicate.id))},
-                         {"count", duplicate.count},
-                         {"message", DuplicateIdMessage(duplicate)}});
-    });
-    const json occupationCounts{{"count", occupations.OccupationCount()},
-                                {"jobZoneCounts", occupations.ZoneCounts()}};
-    out << ",\n  \"occupations\": " << dump(occupationCounts) << "\n}\n";
+    ScoreJsonWriter writer(out, file, occupations);
+    for (const auto& record : results.records) {
+        writer.Record(record);
+    }
+    writer.Finish(results.duplicates);
 }
 
 std::string ScoreResultsJson(const std::string& file, const FileResults& results,

@@ -2,8 +2,10 @@
 // added, never renamed.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/cli/file_scoring.h"
 #include "occupations/occupation_table.h"
@@ -23,6 +25,20 @@ namespace zorv::cli {
 // of many thousands of examinees needs little memory.
 void WriteScoreResultsJson(std::ostream& out, const std::string& file, const FileResults& results,
                            const OccupationTable& occupations = OccupationTable());
+
+// The same document written as the records come: the head at construction,
+// each record as Record() is given it, and the rest by Finish().
+class ScoreJsonWriter {
+  public:
+    ScoreJsonWriter(std::ostream& out, const std::string& file, const OccupationTable& occupations);
+    void Record(const RecordResult& record);
+    void Finish(const std::vector<DuplicateId>& duplicates);
+
+  private:
+    std::ostream& out_;
+    const OccupationTable& occupations_;
+    std::size_t records_ = 0;
+};
 
 // The same document as a string.
 std::string ScoreResultsJson(const std::string& file, const FileResults& results,

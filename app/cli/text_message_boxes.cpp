@@ -28,7 +28,12 @@ std::string OnOneLine(const std::string& text) {
 }  // namespace
 
 MessageAnswer TextMessageBoxes::Show(const Message& message) {
-    out_ << message.title << '\n' << message.text << "\n\n";
+    // Names and paths in a message may come from the examinee file: they are
+    // shown with their control characters escaped.
+    if (!message.title.empty()) {
+        out_ << EscapeControlCharacters(message.title) << '\n';
+    }
+    out_ << EscapeControlCharacters(message.text, true) << "\n\n";
     out_.flush();
     if (message.buttons == MessageButtons::YesNo) {
         return message.defaultAnswer;
@@ -37,14 +42,16 @@ MessageAnswer TextMessageBoxes::Show(const Message& message) {
 }
 
 void FileMessageLines::RecordRejected(const RecordResult& record) {
-    out_ << file_ << ':' << record.line << ": " << OnOneLine(record.message) << '\n';
+    out_ << EscapeControlCharacters(file_) << ':' << record.line << ": "
+         << EscapeControlCharacters(OnOneLine(record.message)) << '\n';
     out_.flush();
 }
 
 void FileMessageLines::IdRepeated(const DuplicateId& duplicate) {
     // The ID as the reports' file names have it.
-    const std::string id(TrimBlanks(Windows1252ToUtf8(DisplayID(duplicate.id))));
-    out_ << file_ << ": ID " << id << " occurs " << duplicate.count
+    const std::string id = EscapeControlCharacters(
+        std::string(TrimBlanks(Windows1252ToUtf8(DisplayID(duplicate.id)))));
+    out_ << EscapeControlCharacters(file_) << ": ID " << id << " occurs " << duplicate.count
          << " times; its reports are saved as " << id << kReportFileExtension << ", " << id
          << kReportNumberSeparator << '1' << kReportFileExtension << ", \u2026\n";
     out_.flush();

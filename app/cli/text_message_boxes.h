@@ -9,9 +9,10 @@
 
 namespace zorv::cli {
 
-// Each message is written as its title on one line (empty when it has none),
-// its text, then an empty line, and answered as a user who lets the work go
-// on would answer it.
+// Each message is written as its title on one line (when it has one), its
+// text, then an empty line, and answered as a
+// user who lets the work go on would answer it.  Control characters in
+// either, which may come from the examinee file, are shown escaped ("\x1b").
 class TextMessageBoxes : public MessageBoxes {
   public:
     explicit TextMessageBoxes(std::ostream& out) : out_(out) {}
@@ -27,7 +28,8 @@ class TextMessageBoxes : public MessageBoxes {
 // line: "<file>:<line>: <message>" for a record that cannot be scored (its
 // line breaks as blanks), and for a repeated ID "<file>: ID <id> occurs <n>
 // times; its reports are saved as <id>.doc, <id> - 1.doc, …".  Any other
-// message is written as TextMessageBoxes writes it.
+// message is written as TextMessageBoxes writes it.  Control characters are
+// shown escaped.
 class FileMessageLines : public FileMessages {
   public:
     FileMessageLines(std::ostream& out, std::string file)

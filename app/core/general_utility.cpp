@@ -39,6 +39,9 @@ std::string EscapeControlCharacters(std::string_view text, bool keepLineEnds) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '\t' || (c == '\n' && keepLineEnds)) {
             shown += static_cast<char>(c);
+        } else if (c == '\r' && keepLineEnds && i + 1 < text.size() && text[i + 1] == '\n') {
+            shown += "\r\n";
+            ++i;
         } else if (c < 0x20 || c == 0x7F) {
             escape(c);
         } else if (c == 0xC2 && i + 1 < text.size() &&

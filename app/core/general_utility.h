@@ -24,7 +24,8 @@ std::string_view TrimBlanks(std::string_view text);
 // control character but the tab (C0, DEL, and C1 as U+0080 to U+009F) becomes
 // "\x" and two hexadecimal digits of its code ("\x1b" for ESC), so that text
 // taken from input can neither move the cursor nor set a terminal's title.
-// A line end is kept when `keepLineEnds` is true.
+// A line end (LF, or CR LF) is kept when `keepLineEnds` is true; a lone CR,
+// which would let the line after it overwrite it, never is.
 std::string EscapeControlCharacters(std::string_view text, bool keepLineEnds = false);
 
 // The folder part of `path`: everything before its last "/".  A file in the

@@ -1,11 +1,14 @@
 #include "app/desktop/desktop_program.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string_view>
 
+#include "app/core/close_application.h"
 #include "app/core/program_usage.h"
 #include "app/desktop/single_instance.h"
 #include "app/desktop/startup.h"
@@ -19,6 +22,33 @@
 namespace zorv::desktop {
 
 namespace {
+
+// Out of memory anywhere in the desktop program ends it with a message and
+// exit status 2, never with an abort: a window event whose handling runs out
+// of memory comes back here.
+[[noreturn]] void EndOutOfMemory() {
+    std::cerr << kDesktopOutOfMemoryLine << '\n';
+    try {
+        QMessageBox::critical(nullptr, QString::fromUtf8(ui::kApplicationTitle),
+                              QString::fromUtf8(kDesktopOutOfMemoryText));
+    } catch (...) {
+        // The line above has said it.
+    }
+    RemoveInstanceSocket();
+    EndProcessNow(nullptr, kOutOfMemoryExitStatus);
+}
+
+class GuardedApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc&) {
+            EndOutOfMemory();
+        }
+    }
+};
 
 // The first part that the desktop program cannot do without and was not
 // given, or nothing.
@@ -78,7 +108,7 @@ int RunDesktopProgram(int argc, char** argv,
         std::cerr << kNoDisplayLine << '\n';
         return 1;
     }
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     // QApplication has taken Qt's own options out of the arguments; the
     // desktop program has none of its own.
     if (argc > 1) {
@@ -167,7 +197,13 @@ int RunDesktopProgram(int argc, char** argv,
             helpViewer->SetApplicationHelpFile(QString::fromStdString(path));
         },
     };
-    switch (Main(dependencies, state)) {
+    StartupOutcome outcome = StartupOutcome::Stopped;
+    try {
+        outcome = Main(dependencies, state);
+    } catch (const std::bad_alloc&) {
+        EndOutOfMemory();
+    }
+    switch (outcome) {
         case StartupOutcome::PreviousInstanceActivated:
             return 0;
         case StartupOutcome::Stopped:

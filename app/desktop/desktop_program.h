@@ -52,6 +52,16 @@ inline constexpr char kNoDisplayLine[] =
     "zorv: the desktop program needs a display, but neither DISPLAY nor WAYLAND_DISPLAY is set; "
     "'zorv score FILE.dat' works without one (see 'zorv --help').";
 
+// When the memory runs out: the line on standard error, the message, and the
+// exit status (as the command line's).
+inline constexpr char kDesktopOutOfMemoryLine[] =
+    "zorv: the memory ran out; the desktop program cannot go on.";
+inline constexpr char kDesktopOutOfMemoryText[] =
+    "The computer's memory has run out, and the program cannot go on.  Reports that were "
+    "saved or printed before are complete.  Close other programs, or open a smaller examinee "
+    "file, and start the program again.";
+inline constexpr int kOutOfMemoryExitStatus = 2;
+
 // True when the environment or Qt's options (-platform, -display) give the
 // program somewhere to show its windows.
 bool DisplayChosen(int argc, const char* const* argv);
@@ -60,7 +70,7 @@ bool DisplayChosen(int argc, const char* const* argv);
 // `makeParts`, runs start-up and then the event loop.  Returns the process's
 // exit status: 1, with one line on standard error, when there is no display,
 // when an argument is not one of Qt's own options (with the usage text too) or
-// when a part is missing.
+// when a part is missing; 2, with a message, when the memory runs out.
 int RunDesktopProgram(int argc, char** argv,
                       const std::function<DesktopParts(DesktopServices&)>& makeParts);
 

@@ -31,7 +31,8 @@ TEST(EscapeControlCharacters, ControlsAreShownAsTheirCodes) {
         {"NUL and DEL", std::string("a\0b\x7f", 4), false, "a\\x00b\\x7f"},
         {"tab kept", "a\tb", false, "a\tb"},
         {"line ends escaped", "a\r\nb", false, "a\\x0d\\x0ab"},
-        {"line end kept when asked", "a\r\nb", true, "a\\x0d\nb"},
+        {"line ends kept when asked", "a\r\nb\nc", true, "a\r\nb\nc"},
+        {"a lone CR escaped even so", "a\rb\r", true, "a\\x0db\\x0d"},
         {"C1 control (CSI)",
          "x\xC2\x9B"
          "2J",

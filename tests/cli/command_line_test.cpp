@@ -2,15 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -356,9 +359,9 @@ TEST(ScoreCommand, DatabaseFaultsEndWithStatusThree) {
          "fields.\r\n\r\nEnd User:  Please contact Vocarra\u00AE Support Personnel and inform "
          "them of this error.  They are the only ones that can correct this problem.\n\n"},
         {"file missing", (dir.path() / "missing.mdb").string(),
-         "\nError 3024.\r\nError:  Could not find the database file\n\n"},
+         "Error 3024.\r\nError:  Could not find the database file\n\n"},
         {"held by another program", locked,
-         "\nError 3356.\r\nError:  You attempted to open a database that is already opened "
+         "Error 3356.\r\nError:  You attempted to open a database that is already opened "
          "exclusively by another user.  Try again when the database is available\n\n"},
     };
     const int holder = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
@@ -456,15 +459,93 @@ TEST(ScoreCommand, ExitStatusesAndMessages) {
     }
 }
 
+// A name holding a terminal's escape sequences (set the title, clear the
+// screen) and a NUL reaches the terminal escaped, and the JSON as JSON
+// escapes it.
+TEST(ScoreCommand, ControlCharactersFromTheFileAreShownEscaped) {
+    testing::TempDir dir;
+    tools::ExamineeFields fields;
+    fields.firstname =
+        "A\x1b]0;X\x07"
+        "B";                                          // sets the terminal's title
+    fields.lastname = std::string("C\x1b[2J\0D", 7);  // clears the screen
+    auto rejected = tools::MakeRecord(fields);
+    PutField(rejected, record::kTestForm, "3");
+    const auto file =
+        dir.Write("exams.dat", tools::JoinLines({rejected, tools::MakeRecord(fields)}));
+    const auto raw = [](const std::string& text) {
+        return text.find_first_of(std::string("\x1b\x07\0", 3)) != std::string::npos;
+    };
+
+    auto run = Score({file});
+    ASSERT_EQ(run.status, cli::kExitOk);
+    EXPECT_FALSE(raw(run.err)) << run.err;
+    EXPECT_FALSE(raw(run.out)) << run.out;
+    EXPECT_NE(run.err.find(":1: The test form specification (i.e., 1 or 2) for examinee "
+                           "A\\x1b]0;x\\x07b J. C\\x1b[2j\\x00d (ID:  000123456)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("000123456-1\tA\\x1b]0;x\\x07b J. C\\x1b[2j\\x00d\t"), std::string::npos)
+        << run.out;
+
+    run = Score({file, "--json", "-"});
+    EXPECT_NE(run.out.find("\"firstname\":\"A\\u001b]0;X\\u0007B\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"lastname\":\"C\\u001b[2J\\u0000D\""), std::string::npos);
+    EXPECT_FALSE(raw(run.err));
+}
+
+// The JSON file is written whole or not at all, in a temporary file of its
+// own made beside it: a write that fails leaves the old file and no other.
 TEST(ScoreCommand, FailedWriteKeepsTheOldFile) {
     testing::TempDir dir;
     const auto file = dir.Write("exams.dat", SmallFile());
     const auto output = dir.Write("results.json", "old results");
-    // A folder in the way of the temporary file makes the write fail.
-    std::filesystem::create_directory(output + ".zorv-tmp");
+    ThreeOccupations();  // copied before the limit below
+    // Files may grow to 100 bytes only: the write fails (EFBIG).
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const auto run = Score({file, "--json", output});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
     EXPECT_EQ(run.status, cli::kExitUsage);
+    EXPECT_EQ(run.err.substr(run.err.find("zorv score:")),
+              "zorv score: the results cannot be written to '" + output + "': File too large.\n");
     EXPECT_EQ(ReadAll(output), "old results");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"exams.dat", "results.json"}));
+}
+
+// No name beside the JSON file is trusted: a link planted where a temporary
+// file could be is never followed, and a replaced file keeps its
+// permissions (a new one gets what the umask allows).
+TEST(ScoreCommand, TheJsonFileIsWrittenSafely) {
+    testing::TempDir dir;
+    const auto file = dir.Write("exams.dat", SmallFile());
+    const auto victim = dir.Write("victim.txt", "untouched");
+    const auto output = (dir.path() / "results.json").string();
+    std::filesystem::create_symlink(victim, output + ".zorv-tmp");
+    const mode_t savedMask = ::umask(022);
+
+    auto run = Score({file, "--json", output});
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+    EXPECT_EQ(ReadAll(victim), "untouched");
+    EXPECT_EQ(json::parse(ReadAll(output))["records"].size(), 3u);
+    EXPECT_EQ(std::filesystem::status(output).permissions(), std::filesystem::perms(0644));
+
+    ASSERT_EQ(::chmod(output.c_str(), 0600), 0);
+    run = Score({file, "--json", output});
+    ::umask(savedMask);
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+    EXPECT_EQ(std::filesystem::status(output).permissions(), std::filesystem::perms(0600));
+    EXPECT_EQ(ReadAll(victim), "untouched");
 }
 
 // `zorv score --help`: short, every option, the exit statuses as a list and

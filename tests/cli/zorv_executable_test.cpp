@@ -242,5 +242,72 @@ TEST(ZorvExecutable, TwoRunsReadTheDatabaseAtOnce) {
     EXPECT_NE(first.out.find("\"accepted\":true"), std::string::npos);
 }
 
+// True when process `pid` has the file `path` open.
+bool HasOpen(pid_t pid, const fs::path& path) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code linkError;
+        if (fs::read_symlink(entry.path(), linkError) == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The address space `pid` has mapped, in kB (VmSize), or 0.
+long MappedKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            return std::atol(line.c_str() + 7);
+        }
+    }
+    return 0;
+}
+
+// Under `ulimit -v` a run that runs out of memory says so and ends with
+// status 2, never with an abort.  The run keeps every result (a choice of
+// examinees does), and the limit leaves it 24 MB beyond what it maps once
+// its database is loaded.  (AddressSanitizer maps terabytes of shadow
+// memory, so the sanitizer build cannot run under such a limit.)
+TEST(ZorvExecutable, RunningOutOfMemoryEndsWithAMessageAndStatusTwo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under ulimit -v";
+#endif
+    testing::TempDir dir;
+    const EnvironmentChanges settings = {{"ZORV_SETTINGS_DIR", (dir.path() / "settings").string()}};
+    // What the program maps when it waits for its examinee file.
+    const auto fifo = dir.path() / "wait.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    long mapped = 0;
+    RunProgram({ZORV_BINARY, "score", fifo.string()}, settings, std::chrono::seconds(60),
+               [&](pid_t pid) {
+                   // Its database is loaded once it has its examinee file open.
+                   if (mapped != 0 || !HasOpen(pid, fifo)) {
+                       return;
+                   }
+                   mapped = MappedKilobytes(pid);
+                   ::close(writer);
+               });
+    ASSERT_GT(mapped, 0);
+
+    auto records = tools::GenerateValidRecords(20000, 9);
+    const auto file = dir.Write("many.dat", tools::JoinLines(records));
+    const auto limit = std::to_string(mapped + 24 * 1024);
+    const auto run = RunProgram({"/bin/sh", "-c",
+                                 "ulimit -v " + limit +
+                                     " && exec \"$0\" score \"$1\" --select "
+                                     "\"$2\"",
+                                 ZORV_BINARY, file, "100000000"},
+                                settings, std::chrono::seconds(120));
+    EXPECT_TRUE(run.exited) << "signal " << run.signal;
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("zorv: the memory ran out"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 }  // namespace
 }  // namespace zorv
