@@ -1,6 +1,11 @@
 #include "app/core/file_routines.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "app/core/error.h"
@@ -104,6 +109,49 @@ bool FileExists(std::string& path) {
     std::error_code ec;
     const auto status = fs::status(*found, ec);
     return !ec && fs::exists(status) && !fs::is_directory(status);
+}
+
+int FileReservation::Reserve(const std::string& path) {
+    Release();
+    // O_EXCL fails on any entry of that name, a dangling link included.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        return errno;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        return error;
+    }
+    // Held open, the file keeps its inode number while reserved: a file
+    // put under the name by someone else cannot take it over.
+    fd_ = fd;
+    path_ = path;
+    device_ = status.st_dev;
+    inode_ = status.st_ino;
+    return 0;
+}
+
+void FileReservation::Keep() noexcept {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+void FileReservation::Release() noexcept {
+    if (fd_ < 0) {
+        return;
+    }
+    struct stat status {};
+    if (::lstat(path_.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_dev == device_ && status.st_ino == inode_) {
+        ::unlink(path_.c_str());
+    }
+    ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace zorv

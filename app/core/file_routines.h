@@ -34,4 +34,35 @@ std::optional<std::filesystem::path> FindPathIgnoringCase(std::string_view path)
 // file through FindPathIgnoringCase.
 bool FileExists(std::string& path);
 
+// A file name claimed before anything is written under it: the file is made
+// new and empty (never through a link, never over anything of that name), so
+// that two programs choosing names in one folder never pick the same one.
+// Unless kept, the file goes again when the reservation is released or
+// destroyed, but only while it is still the file made here.
+class FileReservation {
+  public:
+    FileReservation() = default;
+    ~FileReservation() { Release(); }
+    FileReservation(const FileReservation&) = delete;
+    FileReservation& operator=(const FileReservation&) = delete;
+
+    // Makes `path`; 0 when it was made, else the errno (EEXIST: the name is
+    // taken).  A reservation held before is released first.
+    int Reserve(const std::string& path);
+    // What was written into the file is to stay: it is no longer removed.
+    void Keep() noexcept;
+    // Removes the file made by Reserve unless it was kept or is no longer the
+    // same file.
+    void Release() noexcept;
+
+    bool held() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    unsigned long long device_ = 0;
+    unsigned long long inode_ = 0;
+};
+
 }  // namespace zorv

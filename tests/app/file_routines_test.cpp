@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "app/core/general_utility.h"
@@ -105,6 +106,49 @@ TEST_F(FileLookUp, RelativePathsStartAtTheCurrentFolder) {
     const auto found = FindPathIgnoringCase("PROGRAM FOLDER/user agreement.RTF");
     fs::current_path(previous);
     EXPECT_EQ(found, fs::path("Program Folder/User Agreement.rtf"));
+}
+
+TEST(FileReservation, ANameIsTakenOnceAndGoesAgainUnlessKept) {
+    TempDir dir;
+    const auto path = (dir.path() / "100000000.doc").string();
+    FileReservation first;
+    ASSERT_EQ(first.Reserve(path), 0);
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_EQ(fs::file_size(path), 0u);
+    // Another program choosing the same name finds it taken.
+    FileReservation second;
+    EXPECT_EQ(second.Reserve(path), EEXIST);
+    EXPECT_FALSE(second.held());
+    // What the save wrote into the reserved file goes with it unless kept.
+    dir.Write("100000000.doc", "half a report");
+    first.Release();
+    EXPECT_FALSE(fs::exists(path));
+    {
+        FileReservation kept;
+        ASSERT_EQ(kept.Reserve(path), 0);
+        dir.Write("100000000.doc", "the report");
+        kept.Keep();
+    }
+    EXPECT_EQ(fs::file_size(path), std::string("the report").size());
+}
+
+TEST(FileReservation, NeverGoesThroughALinkNorRemovesAFileItDidNotMake) {
+    TempDir dir;
+    const auto target = dir.path() / "elsewhere.doc";
+    const auto link = dir.path() / "planted.doc";
+    fs::create_symlink(target, link);
+    FileReservation reservation;
+    EXPECT_EQ(reservation.Reserve(link.string()), EEXIST);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(reservation.Reserve((dir.path() / "missing" / "x.doc").string()), ENOENT);
+
+    // A file put in the reserved one's place by someone else stays.
+    const auto path = dir.path() / "200000000.doc";
+    ASSERT_EQ(reservation.Reserve(path.string()), 0);
+    fs::remove(path);
+    dir.Write("200000000.doc", "someone else's");
+    reservation.Release();
+    EXPECT_TRUE(fs::exists(path));
 }
 
 }  // namespace
