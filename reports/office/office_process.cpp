@@ -15,6 +15,7 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -262,10 +263,92 @@ int CleanUpStaleOffices(const fs::path& root) {
 
 OfficeProcess::~OfficeProcess() {
     Kill();
+    ReleaseGuard();
+}
+
+namespace {
+
+// The guard: a child of ours that waits on a pipe whose only writer is this
+// process.  A "release" byte ends it quietly; the end of the pipe without
+// one (this process ended, by a crash or a kill as well) makes it kill the
+// office's process group.  A parent-death signal would not do: it reaches
+// only the launcher, not the office that the launcher starts.  Between fork
+// and _exit the child makes only async-signal-safe calls.
+constexpr char kReleaseByte = 'q';
+
+[[noreturn]] void GuardMain(int readEnd, pid_t officeGroup) {
+    // Away from our terminal's signals and our process group.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        ::sigaction(signal, &ignore, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::setpgid(0, 0);
+    const int pipeEnd = ::fcntl(readEnd, F_DUPFD, 10);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (pipeEnd < 0 || null < 0) {
+        ::kill(-officeGroup, SIGKILL);
+        ::_exit(1);
+    }
+    for (int fd = 0; fd <= 2; ++fd) {
+        ::dup2(null, fd);
+    }
+    ::dup2(pipeEnd, 3);
+    // Every other descriptor goes, the write end of this pipe among them.
+    ::close_range(4, ~0U, 0);
+    char byte = 0;
+    ssize_t result = 0;
+    while ((result = ::read(3, &byte, 1)) < 0 && errno == EINTR) {
+    }
+    if (result == 1 && byte == kReleaseByte) {
+        ::_exit(0);
+    }
+    ::kill(-officeGroup, SIGKILL);
+    ::_exit(0);
+}
+
+}  // namespace
+
+void OfficeProcess::StartGuard() noexcept {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return;  // the office runs unguarded; it is still quit as usual
+    }
+    const pid_t guard = ::fork();
+    if (guard == 0) {
+        GuardMain(ends[0], pid_);
+    }
+    ::close(ends[0]);
+    if (guard < 0) {
+        ::close(ends[1]);
+        return;
+    }
+    guardPid_ = guard;
+    guardPipe_ = ends[1];
+}
+
+void OfficeProcess::ReleaseGuard() noexcept {
+    if (guardPid_ < 0) {
+        return;
+    }
+    const char byte = kReleaseByte;
+    while (::write(guardPipe_, &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(guardPipe_);
+    int status = 0;
+    while (::waitpid(guardPid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    guardPid_ = -1;
+    guardPipe_ = -1;
 }
 
 void OfficeProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
-                          const fs::path& log) {
+                          const fs::path& log, const fs::path& temporaryFolder) {
+    ReleaseGuard();
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -294,9 +377,29 @@ void OfficeProcess::Start(const std::string& program, const std::vector<std::str
     posix_spawnattr_setflags(
         &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    // The environment as ours, with the temporary folder replaced.
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable(*entry);
+        if (!temporaryFolder.empty() &&
+            (variable.starts_with("TMPDIR=") || variable.starts_with("TMP="))) {
+            continue;
+        }
+        variables.emplace_back(variable);
+    }
+    if (!temporaryFolder.empty()) {
+        variables.push_back("TMPDIR=" + temporaryFolder.string());
+        variables.push_back("TMP=" + temporaryFolder.string());
+    }
+    std::vector<char*> envp;
+    for (auto& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+
     pid_t pid = -1;
     const int result =
-        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (result != 0) {
@@ -304,6 +407,7 @@ void OfficeProcess::Start(const std::string& program, const std::vector<std::str
     }
     pid_ = pid;
     reaped_ = false;
+    StartGuard();
 }
 
 bool OfficeProcess::Running() {

@@ -84,10 +84,13 @@ class OfficeProcess {
     ~OfficeProcess();
 
     // Starts `program` with `arguments` (no shell), standard input from
-    // /dev/null and both outputs into `log`.  Throws std::system_error when
+    // /dev/null and both outputs into `log`; with a `temporaryFolder`, the
+    // program's TMPDIR (and TMP) is that folder.  A guard process is started
+    // beside it that kills the process group when this program ends without
+    // releasing the guard, however it ends.  Throws std::system_error when
     // the program cannot be started.
     void Start(const std::string& program, const std::vector<std::string>& arguments,
-               const std::filesystem::path& log);
+               const std::filesystem::path& log, const std::filesystem::path& temporaryFolder = {});
 
     pid_t pid() const { return pid_; }
     // False once the launcher has ended (it is reaped then).
@@ -98,13 +101,21 @@ class OfficeProcess {
     void Kill() noexcept;
     // How the launcher ended ("exit status 1", "signal 9"); empty while it runs.
     std::string Ending() const;
+    // Ends the guard without letting it kill anything: for when every process
+    // of the office is known to have ended.  Kill and the destructor do this.
+    void ReleaseGuard() noexcept;
+    // For tests: the guard's process, -1 when there is none.
+    pid_t guardPid() const { return guardPid_; }
 
   private:
     void Reaped(int status);
+    void StartGuard() noexcept;
 
     pid_t pid_ = -1;
     bool reaped_ = true;
     std::string ending_;
+    pid_t guardPid_ = -1;
+    int guardPipe_ = -1;  // its write end: closed unreleased, the guard kills
 };
 
 }  // namespace zorv::office
