@@ -1,6 +1,7 @@
 // zorv: the Vocarra Aptivane Scoring Program.  Without a subcommand it is the
 // desktop program; `zorv score ...` is the command line and needs no display.
 #include <iostream>
+#include <utility>
 
 #include "app/cli/command_line.h"
 #include "app/cli/report_run.h"
@@ -10,7 +11,12 @@
 int main(int argc, char** argv) {
     if (zorv::cli::IsCommandLineInvocation(argc, argv)) {
         zorv::cli::CommandLineEdges edges;
-        edges.wordFactory = [] { return std::make_unique<zorv::LibreOfficeWordFactory>(); };
+        edges.wordFactory = [] {
+            auto options = zorv::LibreOfficeOptions::FromEnvironment();
+            // Ctrl-C ends an office that keeps the run waiting.
+            options.cancelRequested = [] { return zorv::cli::InterruptAsCancel::Requested(); };
+            return std::make_unique<zorv::LibreOfficeWordFactory>(std::move(options));
+        };
         edges.errTerminalColumns = zorv::cli::StandardErrorColumns();
         return zorv::cli::RunCommandLine(argc, argv, std::cout, std::cerr, edges);
     }

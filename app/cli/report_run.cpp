@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -26,8 +27,10 @@ namespace zorv::cli {
 
 namespace {
 
-// Set by the SIGINT handler, read and cleared by the run's window.
-volatile std::sig_atomic_t interrupted = 0;
+// Set by the SIGINT handler, read and cleared by the run's window, and read
+// by the office's watch while a call waits (lock-free, so safe in a handler).
+std::atomic<int> interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void OnInterrupt(int) {
     interrupted = 1;
@@ -288,7 +291,8 @@ InterruptAsCancel::InterruptAsCancel() {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    // The office's calls are not cut short; a second Ctrl-C ends the program.
+    // A call that waits for the office is cut short by the office's watch,
+    // which reads the flag; a second Ctrl-C ends the program at once.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "reports/office/libreoffice_word.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,7 @@
 #include <com/sun/star/view/XPrintable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -83,6 +85,22 @@ constexpr int kStartAttempts = 3;
 
 // How long Quit waits for the office to end before it is killed.
 constexpr auto kQuitTimeout = std::chrono::seconds(20);
+
+// "30 seconds", "1.5 seconds".
+std::string Seconds(std::chrono::milliseconds limit) {
+    const auto count = limit.count();
+    std::string text = std::to_string(count / 1000);
+    if (count % 1000 != 0) {
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03lld", static_cast<long long>(count % 1000));
+        std::string digits(fraction);
+        while (digits.back() == '0') {
+            digits.pop_back();
+        }
+        text += digits;
+    }
+    return text + (count == 1000 ? " second" : " seconds");
+}
 
 // This process's own UNO runtime, bootstrapped once from the LibreOffice the
 // program was built against.
@@ -229,14 +247,31 @@ LibreOfficeOptions LibreOfficeOptions::FromEnvironment() {
     if (const char* file = std::getenv("ZORV_PRINT_TO_FILE"); file != nullptr) {
         options.printToFile = file;
     }
+    options.callTimeout = office::CallLimitFromEnvironment(options.callTimeout);
     return options;
 }
 
 LibreOfficeWord::Impl::Impl(const LibreOfficeOptions& startOptions)
-    : options(startOptions), folder(options.profileRoot) {}
+    : options(startOptions),
+      folder(options.profileRoot),
+      watch(options.callTimeout, options.cancelRequested, [this] { EndOffice(); }) {}
 
 LibreOfficeWord::Impl::~Impl() {
     Shutdown();
+}
+
+void LibreOfficeWord::Impl::EndOffice() noexcept {
+    try {
+        // By PID: the launcher, the splash process and the office itself all
+        // carry the instance's profile argument.
+        office::EndProcessesWithArgument(office::UserInstallationArgument(folder.profile()));
+    } catch (...) {
+        // Out of memory while reading /proc: the group goes at least.
+    }
+    const pid_t group = process.pid();
+    if (group > 0) {
+        ::kill(-group, SIGKILL);
+    }
 }
 
 void LibreOfficeWord::Impl::Start() {
@@ -259,19 +294,44 @@ void LibreOfficeWord::Impl::Start() {
     }
     const auto connector = css::connection::Connector::create(client);
     const auto bridges = css::bridge::BridgeFactory::create(client);
-    const auto deadline = std::chrono::steady_clock::now() + options.startTimeout;
-    // An office that ends by itself while starting is started again: with a
-    // display it gives up when the display refuses it for a moment.
+    // The office's temporary files (a copy of each template it opens among
+    // them) stay inside the instance folder and go with it.
+    const auto temporary = folder.path() / "tmp";
+    if (::mkdir(temporary.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw office::CannotStart("its temporary folder cannot be made (" +
+                                  std::generic_category().message(errno) + ")");
+    }
+    // An office that ends by itself while starting is started again (with a
+    // display it gives up when the display refuses it for a moment), and so
+    // is one that does not answer in time.
     for (int attempt = 1;; ++attempt) {
-        try {
-            process.Start(options.soffice, arguments, folder.log());
-        } catch (const std::system_error& error) {
-            throw office::CannotStart(options.soffice + ": " + error.code().message());
+        watch.Reset();
+        {
+            const office::CallWatch::Scope bounded(watch);
+            try {
+                process.Start(options.soffice, arguments, folder.log(), temporary);
+            } catch (const std::system_error& error) {
+                throw office::CannotStart(options.soffice + ": " + error.code().message());
+            }
+            if (Connect(*connector, *bridges)) {
+                return;
+            }
         }
-        if (Connect(*connector, *bridges, deadline)) {
-            return;
+        const auto ended = watch.ended();
+        process.Kill();
+        office::EndProcessesWithArgument(office::UserInstallationArgument(folder.profile()));
+        office::RemoveOfficeSocketFiles(folder.profile(), folder.pipeName());
+        if (ended == office::CallWatch::Ended::Cancelled) {
+            throw ZorvError(word_errors::kServerUnavailable,
+                            "The RPC server is unavailable.  LibreOffice was ended because the "
+                            "run was cancelled while it started.");
         }
         if (attempt == office::kStartAttempts) {
+            if (ended == office::CallWatch::Ended::TimedOut) {
+                throw office::CannotStart("it did not answer within " +
+                                          office::Seconds(watch.limit()) + ", " +
+                                          std::to_string(attempt) + " times");
+            }
             throw office::CannotStart("it ended while starting (" + process.Ending() + ")" +
                                       office::LogTail(folder.log()));
         }
@@ -280,14 +340,10 @@ void LibreOfficeWord::Impl::Start() {
 }
 
 bool LibreOfficeWord::Impl::Connect(css::connection::XConnector& connector,
-                                    css::bridge::XBridgeFactory2& bridges,
-                                    std::chrono::steady_clock::time_point deadline) {
+                                    css::bridge::XBridgeFactory2& bridges) {
     for (;;) {
-        if (!process.Running()) {
+        if (!process.Running() || watch.ended() != office::CallWatch::Ended::No) {
             return false;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            throw office::CannotStart("it did not answer in time");
         }
         try {
             const auto connection =
@@ -330,7 +386,10 @@ void LibreOfficeWord::Impl::Shutdown() noexcept {
     shutDown = true;
     // An office that is still there is asked to end; one that has gone is
     // not waited for.
-    const bool ask = process.Running() && !*bridgeGone;
+    const bool ask = process.Running() && !*bridgeGone && desktop.is();
+    // The goodbye is bounded as any call: an office that stopped answering
+    // is ended by the watch, and killed below.
+    const office::CallWatch::Scope bounded(watch);
     if (ask) {
         try {
             for (const auto& model : OpenModels()) {
@@ -347,6 +406,7 @@ void LibreOfficeWord::Impl::Shutdown() noexcept {
     }
     // The office itself outlives its launcher when only the launcher ended.
     office::EndProcessesWithArgument(office::UserInstallationArgument(folder.profile()));
+    process.ReleaseGuard();
     office::RemoveOfficeSocketFiles(folder.profile(), folder.pipeName());
     folder.Remove();
 }
@@ -356,6 +416,16 @@ bool LibreOfficeWord::Impl::Gone() {
 }
 
 ZorvError LibreOfficeWord::Impl::GoneError() {
+    if (watch.ended() == office::CallWatch::Ended::TimedOut) {
+        return ZorvError(word_errors::kServerUnavailable,
+                         "The RPC server is unavailable.  LibreOffice did not answer within " +
+                             office::Seconds(watch.limit()) + " and was ended.");
+    }
+    if (watch.ended() == office::CallWatch::Ended::Cancelled) {
+        return ZorvError(word_errors::kServerUnavailable,
+                         "The RPC server is unavailable.  LibreOffice was ended because the run "
+                         "was cancelled.");
+    }
     if (!process.Running()) {
         return ZorvError(word_errors::kServerUnavailable,
                          "The RPC server is unavailable.  LibreOffice has ended.");
@@ -404,6 +474,9 @@ office::OfficeDocument& LibreOfficeWord::Impl::Active() {
 
 std::vector<Reference<css::frame::XModel>> LibreOfficeWord::Impl::OpenModels() {
     std::vector<Reference<css::frame::XModel>> models;
+    if (!desktop.is()) {
+        return models;  // never connected, or the connection is gone
+    }
     const auto components = desktop->getComponents()->createEnumeration();
     while (components->hasMoreElements()) {
         // The Start Center is a component but no document.

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,17 +30,23 @@ struct LibreOfficeOptions {
     std::filesystem::path profileRoot;
     // When set, PrintOut prints into this file (PDF) instead of the printer.
     std::string printToFile;
-    // How long an office may take to start.
-    std::chrono::milliseconds startTimeout{60000};
+    // How long one call to the office, its start included, may take: an office
+    // that does not answer by then is ended and taken as gone.
+    std::chrono::milliseconds callTimeout{30000};
+    // Asked while a call waits: true ends the office at once, and the call
+    // fails as a call to an office that went away.  May be empty.
+    std::function<bool()> cancelRequested;
 
-    // The defaults, with ZORV_OFFICE_PROFILES and ZORV_PRINT_TO_FILE read from
-    // the environment.
+    // The defaults, with ZORV_OFFICE_PROFILES, ZORV_PRINT_TO_FILE and
+    // ZORV_OFFICE_TIMEOUT (seconds) read from the environment.
     static LibreOfficeOptions FromEnvironment();
 };
 
 class LibreOfficeWord : public WordApplication {
   public:
-    // Starts the office.  Throws ZorvError 429 when it cannot be started.
+    // Starts the office.  Throws ZorvError 429 when it cannot be started (an
+    // office that does not answer in time is started again, three times in
+    // all), and a "gone" number when the start is cancelled.
     explicit LibreOfficeWord(const LibreOfficeOptions& options);
     // Quits the office if that has not been done; kills it if it will not.
     ~LibreOfficeWord() override;

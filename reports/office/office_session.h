@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/core/error.h"
+#include "reports/office/call_watch.h"
 #include "reports/office/libreoffice_word.h"
 #include "reports/office/office_process.h"
 
@@ -70,6 +71,8 @@ struct LibreOfficeWord::Impl {
     LibreOfficeOptions options;
     office::InstanceFolder folder;
     office::OfficeProcess process;
+    // Bounds every call; declared after the folder, whose office it ends.
+    office::CallWatch watch;
     bool headless = false;
     bool visible = false;
     bool quit = false;
@@ -90,10 +93,12 @@ struct LibreOfficeWord::Impl {
     std::optional<std::filesystem::path> saveFolderAtOpen;
 
     void Start();
-    // Connects to the office just started; false when it ended meanwhile.
+    // Connects to the office just started; false when it ended meanwhile
+    // (the watch ends one that does not answer in time).
     bool Connect(office::css::connection::XConnector& connector,
-                 office::css::bridge::XBridgeFactory2& bridges,
-                 std::chrono::steady_clock::time_point deadline);
+                 office::css::bridge::XBridgeFactory2& bridges);
+    // Ends every process of this instance's office; safe on any thread.
+    void EndOffice() noexcept;
     void Shutdown() noexcept;
     void DisposeBridge() noexcept;
 
@@ -113,6 +118,7 @@ struct LibreOfficeWord::Impl {
     template <class Operation>
     auto Guard(Operation&& operation) -> decltype(operation()) {
         CheckUsable();
+        const office::CallWatch::Scope bounded(watch);
         try {
             return operation();
         } catch (const office::css::uno::Exception& exception) {

@@ -1,17 +1,26 @@
 // The parts of the office layer that need no running office: profile folders
-// and the stale-office rule, the version mapping, and the save failures.
+// and the stale-office rule, the version mapping, the save failures, the
+// guard that ends an office with its starter, and the bound on calls.
 #include "reports/office/office_process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
 
 #include "app/core/error.h"
+#include "reports/office/call_watch.h"
 #include "reports/office/libreoffice_word.h"
 #include "reports/office/office_errors.h"
 #include "reports/word.h"
@@ -192,6 +201,164 @@ TEST(WriteReportFile, LeavesWhatIsNotARegularFileAlone) {
                   "in the way.  Choose another folder for the reports.");
     }
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A process's state letter from /proc ("S", "Z", ...); empty once it is gone.
+std::string ProcessState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? "" : stat.substr(close + 2, 1);
+}
+
+bool Alive(pid_t pid) {
+    const auto state = ProcessState(pid);
+    return !state.empty() && state != "Z";
+}
+
+bool EndsWithin(pid_t pid, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto state = ProcessState(pid);
+        if (state.empty() || state == "Z") {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(OfficeGuard, TheOfficeEndsWhenItsStarterIsKilled) {
+    // A child process stands in for zorv: it starts a long sleep as its
+    // "office", reports the sleep's PID and is killed.
+    TempDir temp;
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t starter = fork();
+    if (starter == 0) {
+        close(report[0]);
+        office::OfficeProcess process;
+        process.Start("/bin/sleep", {"300"}, temp.path() / "log");
+        const pid_t office = process.pid();
+        (void)!write(report[1], &office, sizeof office);
+        for (;;) {
+            pause();
+        }
+    }
+    close(report[1]);
+    pid_t office = -1;
+    ASSERT_EQ(read(report[0], &office, sizeof office), static_cast<ssize_t>(sizeof office));
+    close(report[0]);
+    EXPECT_TRUE(Alive(office));
+    kill(starter, SIGKILL);
+    int status = 0;
+    waitpid(starter, &status, 0);
+    EXPECT_TRUE(EndsWithin(office, std::chrono::seconds(5)));
+}
+
+TEST(OfficeGuard, AReleasedGuardEndsQuietlyAndTheOfficeRunsWithATemporaryFolderOfItsOwn) {
+    TempDir temp;
+    office::OfficeProcess process;
+    process.Start("/bin/sh", {"-c", "env; exec sleep 300"}, temp.path() / "log",
+                  temp.path() / "tmp");
+    const pid_t guard = process.guardPid();
+    ASSERT_GT(guard, 0);
+    EXPECT_TRUE(Alive(guard));
+    process.ReleaseGuard();
+    EXPECT_EQ(process.guardPid(), -1);
+    EXPECT_TRUE(ProcessState(guard).empty());  // reaped
+    EXPECT_TRUE(process.Running());
+    std::string log;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (log.find("TMP") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(temp.path() / "log");
+        log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    process.Kill();
+    EXPECT_NE(log.find("TMPDIR=" + (temp.path() / "tmp").string() + "\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\nTMP=" + (temp.path() / "tmp").string() + "\n"), std::string::npos);
+}
+
+TEST(CallWatch, ACallPastTheLimitEndsTheOfficeAndACancelEndsItAtOnce) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds limit;
+        bool cancel;
+        office::CallWatch::Ended expected;
+    };
+    for (const Case& c : {
+             Case{"past the limit", std::chrono::milliseconds(100), false,
+                  office::CallWatch::Ended::TimedOut},
+             Case{"cancelled", std::chrono::milliseconds(600000), true,
+                  office::CallWatch::Ended::Cancelled},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool officeEnded = false;
+        std::atomic<bool> cancel{false};
+        office::CallWatch watch(
+            c.limit, [&] { return cancel.load(); },
+            [&] {
+                const std::lock_guard lock(mutex);
+                officeEnded = true;
+                ended.notify_all();
+            });
+        {
+            // The "call" waits until the office is ended, as a call to an
+            // office that stopped answering does.
+            const office::CallWatch::Scope call(watch);
+            cancel = c.cancel;
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(
+                ended.wait_for(lock, std::chrono::seconds(60), [&] { return officeEnded; }));
+        }
+        EXPECT_EQ(watch.ended(), c.expected);
+        watch.Reset();
+        EXPECT_EQ(watch.ended(), office::CallWatch::Ended::No);
+    }
+}
+
+TEST(CallWatch, NothingIsEndedOutsideACallOrWithinTheLimit) {
+    std::atomic<int> endings{0};
+    std::atomic<bool> cancel{true};
+    office::CallWatch watch(
+        std::chrono::milliseconds(300), [&] { return cancel.load(); }, [&] { ++endings; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // cancel asked, no call
+    cancel = false;
+    for (int i = 0; i < 25; ++i) {
+        // Many short calls, and calls nested in them, add up to more than the
+        // limit: each outermost call has a limit of its own.
+        const office::CallWatch::Scope call(watch);
+        const office::CallWatch::Scope nested(watch);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(endings, 0);
+    EXPECT_EQ(watch.ended(), office::CallWatch::Ended::No);
+}
+
+TEST(CallWatch, TheLimitComesFromTheEnvironmentInSeconds) {
+    const struct {
+        const char* value;
+        long long milliseconds;
+    } cases[] = {
+        {nullptr, 30000}, {"", 30000},    {"5", 5000},         {"0.25", 250}, {"2.5", 2500},
+        {"0", 30000},     {"-3", 30000},  {"abc", 30000},      {"5s", 30000}, {"inf", 30000},
+        {"nan", 30000},   {"1e9", 30000}, {"86400", 86400000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+        if (c.value == nullptr) {
+            unsetenv("ZORV_OFFICE_TIMEOUT");
+        } else {
+            setenv("ZORV_OFFICE_TIMEOUT", c.value, 1);
+        }
+        EXPECT_EQ(office::CallLimitFromEnvironment(std::chrono::seconds(30)).count(),
+                  c.milliseconds);
+    }
+    unsetenv("ZORV_OFFICE_TIMEOUT");
 }
 
 }  // namespace
