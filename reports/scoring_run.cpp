@@ -1,6 +1,7 @@
 #include "reports/scoring_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <new>
@@ -63,6 +64,9 @@ struct Turn {
     bool viewed = false;
     bool mainWindowHidden = false;
     std::string fileName;
+    // The report's file, made empty when its name was chosen; removed again
+    // unless the report was saved into it.
+    FileReservation reservedFile;
     std::size_t endIndex = 0;  // the first step of the end of the examinee
 
     bool PutOutAsAsked() const {
@@ -403,8 +407,18 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
         if (save && !turn.saved) {
             add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
             add(Do([this, &turn] {
-                turn.fileName = ReportFileName(turn.reportFolder, DisplayID(sheet_.ID()),
-                                               [](std::string& path) { return FileExists(path); });
+                turn.reservedFile.Release();
+                turn.fileName = ReportFileName(
+                    turn.reportFolder, DisplayID(sheet_.ID()), [&turn](std::string& path) {
+                        const std::string wanted = path;
+                        if (FileExists(path)) {
+                            return true;
+                        }
+                        // Taken by another program since the look: the next
+                        // number.  Any other failure is left to the save,
+                        // which tells what is wrong with the folder.
+                        return turn.reservedFile.Reserve(wanted) == EEXIST;
+                    });
             }));
             add(Status(turn, run_texts::kSavingFile));
             add(CancellationCheck());
@@ -417,6 +431,7 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
                 // the report is never saved anywhere else.
                 word.SaveAs(turn.fileName == plainName && turn.folderHandedOver ? turn.fileName
                                                                                 : path);
+                turn.reservedFile.Keep();
                 turn.saved = true;
                 turn.report->savedFiles.push_back(path);
             }));
@@ -468,6 +483,9 @@ Flow Run::StartInstance(Turn& turn) {
     try {
         word_ = wordFactory_.Create();
     } catch (const ZorvError& error) {
+        if (window_.CancelRequested()) {
+            return Flow::EndRun;  // the start was cut short by the cancel
+        }
         // Without an instance nothing of this examinee's report can be made.
         ShowUnexpected(&turn, error.number(), error.description());
         return Flow::EndExaminee;
@@ -635,6 +653,11 @@ Flow Run::WordGone(long number, const std::string& description, Turn* turn) {
     word_.reset();
     if (turn == nullptr) {
         return Flow::Next;
+    }
+    if (window_.CancelRequested() && turn->stage != Stage::Viewing) {
+        // Ended because the user cancelled while it was working (or gone
+        // just then): nothing is made again.
+        return Flow::EndRun;
     }
     switch (turn->stage) {
         case Stage::Viewing:

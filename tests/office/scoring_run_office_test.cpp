@@ -11,12 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "examinee/record_layout.h"
 #include "examinee/scan_sheet.h"
@@ -40,7 +44,11 @@ using testing::TempDir;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return "";  // a process's file in /proc whose process ended meanwhile
+    }
 }
 
 struct Examinee {
@@ -139,6 +147,63 @@ ZorvRun Score(const TempDir& dir, const std::vector<Examinee>& examinees,
     return run;
 }
 
+// The office processes (soffice.bin) whose command line holds `text`.
+std::vector<pid_t> OfficesWith(const std::string& text) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        if (ReadFile(entry.path() / "comm").rfind("soffice.bin", 0) != 0) {
+            continue;
+        }
+        if (ReadFile(entry.path() / "cmdline").find(text) != std::string::npos) {
+            found.push_back(std::stoi(name));
+        }
+    }
+    return found;
+}
+
+bool Alive(pid_t pid) {
+    // A zombie has ended: only its entry waits for its parent.
+    const auto stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// True once none of `pids` is alive, waiting up to `seconds`.
+bool AllEndWithin(const std::vector<pid_t>& pids, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        if (std::none_of(pids.begin(), pids.end(), Alive)) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The instance folders under `root` that the zorv process `pid` made.
+std::vector<fs::path> InstanceFoldersOf(const fs::path& root, pid_t pid) {
+    std::vector<fs::path> folders;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root, ec)) {
+        if (entry.path().filename().string().rfind(std::to_string(pid) + "-", 0) == 0) {
+            folders.push_back(entry.path());
+        }
+    }
+    return folders;
+}
+
+// Runs of one test keep their offices under a root of their own, so that
+// the offices a test stops or counts are its own.
+std::string OfficeRoot(const TempDir& dir) {
+    return "ZORV_OFFICE_PROFILES=" + (dir.path() / "offices").string();
+}
+
 std::string Output(std::vector<std::string> arguments) {
     return testing::ProgramOutput(std::move(arguments));
 }
@@ -233,6 +298,177 @@ TEST(ZorvScoreReports, AFolderThroughAFileShowsTheMessagesAndFinishesNothing) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(ReadFile(file), "not a folder");
+}
+
+TEST(ZorvScoreReports, AnOfficeStoppedAtItsStartIsEndedAndStartedAgain) {
+    TempDir dir;
+    const auto root = dir.path() / "offices";
+    std::atomic<bool> over{false};
+    std::atomic<pid_t> stopped{-1};
+    std::thread stopper([&] {
+        while (!over && stopped < 0) {
+            for (const pid_t pid : OfficesWith(root.string())) {
+                if (kill(pid, SIGSTOP) == 0) {
+                    stopped = pid;
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    pid_t zorv = -1;
+    const auto run = Score(dir, {{"000000121", "MIA", "MIKE"}, {"000000122", "NED", "NOVEMBER"}},
+                           {"--output", "save"}, {OfficeRoot(dir), "ZORV_OFFICE_TIMEOUT=8"},
+                           [&](pid_t pid, const std::string&) { zorv = pid; });
+    over = true;
+    stopper.join();
+    ASSERT_GT(stopped, 0) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Report(run, 0)["finished"], true);
+    EXPECT_EQ(Report(run, 1)["finished"], true);
+    EXPECT_TRUE(fs::exists(dir.path() / "000000122.doc"));
+    EXPECT_FALSE(Alive(stopped));
+    EXPECT_TRUE(OfficesWith(root.string()).empty());
+    EXPECT_TRUE(InstanceFoldersOf(root, zorv).empty());
+}
+
+TEST(ZorvScoreReports, AnOfficeStoppedInTheMiddleOfAReportIsEndedAndTheReportMadeAgain) {
+    TempDir dir;
+    const auto root = dir.path() / "offices";
+    std::vector<pid_t> stopped;
+    pid_t zorv = -1;
+    const auto run = Score(
+        dir, {{"000000131", "OLGA", "OSCAR"}, {"000000132", "PIA", "PAPA"}}, {"--output", "save"},
+        {OfficeRoot(dir), "ZORV_OFFICE_TIMEOUT=8"}, [&](pid_t pid, const std::string& line) {
+            zorv = pid;
+            if (stopped.empty() &&
+                line.find("Olga Oscar:  Inserting occupation information") != std::string::npos) {
+                for (const pid_t office : OfficesWith(root.string())) {
+                    if (kill(office, SIGSTOP) == 0) {
+                        stopped.push_back(office);
+                    }
+                }
+            }
+        });
+    ASSERT_FALSE(stopped.empty()) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Report(run, 0)["finished"], true);
+    EXPECT_EQ(Report(run, 1)["finished"], true);
+    EXPECT_NE(Output({"antiword", "-m", "UTF-8.txt", (dir.path() / "000000131.doc").string()})
+                  .find("Olga Oscar (000000131)"),
+              std::string::npos);
+    EXPECT_TRUE(AllEndWithin(stopped, 0));
+    EXPECT_TRUE(OfficesWith(root.string()).empty());
+    EXPECT_TRUE(InstanceFoldersOf(root, zorv).empty());
+}
+
+TEST(ZorvScoreReports, CtrlCWhileTheOfficeIsStoppedEndsTheRunAtOnce) {
+    TempDir dir;
+    const auto root = dir.path() / "offices";
+    std::vector<pid_t> stopped;
+    std::chrono::steady_clock::time_point interrupted;
+    // The limit is far away: only the cancel can end the wait.
+    const auto run =
+        Score(dir, {{"000000141", "QUIN", "QUEBEC"}, {"000000142", "RITA", "ROMEO"}},
+              {"--output", "save"}, {OfficeRoot(dir), "ZORV_OFFICE_TIMEOUT=600"},
+              [&](pid_t pid, const std::string& line) {
+                  if (stopped.empty() &&
+                      line.find("Quin Quebec:  Inserting percentiles") != std::string::npos) {
+                      for (const pid_t office : OfficesWith(root.string())) {
+                          if (kill(office, SIGSTOP) == 0) {
+                              stopped.push_back(office);
+                          }
+                      }
+                      interrupted = std::chrono::steady_clock::now();
+                      kill(pid, SIGINT);
+                  }
+              });
+    const auto waited = std::chrono::steady_clock::now() - interrupted;
+    ASSERT_FALSE(stopped.empty()) << run.err;
+    EXPECT_LT(waited, std::chrono::seconds(60)) << run.err;
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_EQ(Report(run, 0), json({{"finished", false}, {"files", json::array()}}));
+    EXPECT_EQ(Report(run, 1), json({{"finished", false}, {"files", json::array()}}));
+    EXPECT_NE(run.err.find("zorv score: scoring was cancelled.\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Processing Rita Romeo"), std::string::npos) << run.err;
+    EXPECT_TRUE(AllEndWithin(stopped, 0));
+    EXPECT_TRUE(OfficesWith(root.string()).empty());
+}
+
+TEST(ZorvScoreReports, AnOfficeEndsWithAKilledRunAndTheNextRunRemovesItsFolder) {
+    TempDir dir;
+    const auto root = dir.path() / "offices";
+    std::vector<pid_t> offices;
+    std::vector<std::string> environments;
+    pid_t killed = -1;
+    Score(dir, {{"000000151", "SAM", "SIERRA"}}, {"--output", "save"}, {OfficeRoot(dir)},
+          [&](pid_t pid, const std::string& line) {
+              if (killed < 0 &&
+                  line.find("Sam Sierra:  Inserting percentiles") != std::string::npos) {
+                  offices = OfficesWith(root.string());
+                  for (const pid_t office : offices) {
+                      environments.push_back(
+                          ReadFile("/proc/" + std::to_string(office) + "/environ"));
+                  }
+                  killed = pid;
+                  kill(pid, SIGKILL);
+              }
+          });
+    ASSERT_GT(killed, 0);
+    ASSERT_FALSE(offices.empty());
+    EXPECT_TRUE(AllEndWithin(offices, 5));
+    const auto folders = InstanceFoldersOf(root, killed);
+    ASSERT_FALSE(folders.empty());
+    // The office's temporary files are inside its instance folder.
+    for (const auto& environment : environments) {
+        EXPECT_NE(environment.find(std::string("TMPDIR=") + root.string() + "/" +
+                                   std::to_string(killed) + "-"),
+                  std::string::npos);
+    }
+
+    const auto next =
+        Score(dir, {{"000000152", "TOM", "TANGO"}}, {"--output", "save"}, {OfficeRoot(dir)});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(InstanceFoldersOf(root, killed).empty());
+}
+
+TEST(ZorvScoreReports, TwoRunsIntoOneFolderNeverTakeOneName) {
+    // Run A has chosen its name and is storing (its office stopped) when run
+    // B, with an examinee of the same ID, saves into the same folder.
+    TempDir dirA;
+    TempDir dirB;
+    TempDir shared;
+    const auto folder = shared.path().string();
+    ZorvRun runB;
+    bool stoppedA = false;
+    const auto runA = Score(
+        dirA, {{"000000161", "UMA", "UNIFORM"}}, {"--output", "save", "--report-folder", folder},
+        {OfficeRoot(dirA), "ZORV_OFFICE_TIMEOUT=600"}, [&](pid_t, const std::string& line) {
+            if (stoppedA || line.find("Uma Uniform:  Saving file") == std::string::npos) {
+                return;
+            }
+            const auto offices = OfficesWith((dirA.path() / "offices").string());
+            for (const pid_t office : offices) {
+                stoppedA = kill(office, SIGSTOP) == 0 || stoppedA;
+            }
+            runB = Score(dirB, {{"000000161", "VERA", "VICTOR"}},
+                         {"--output", "save", "--report-folder", folder}, {OfficeRoot(dirB)});
+            for (const pid_t office : offices) {
+                kill(office, SIGCONT);
+            }
+        });
+    ASSERT_TRUE(stoppedA) << runA.err;
+    EXPECT_EQ(runA.status, 0) << runA.err;
+    EXPECT_EQ(runB.status, 0) << runB.err;
+    const std::string f = folder + "/";
+    EXPECT_EQ(Report(runA, 0), json({{"finished", true}, {"files", {f + "000000161.doc"}}}));
+    EXPECT_EQ(Report(runB, 0), json({{"finished", true}, {"files", {f + "000000161 - 1.doc"}}}));
+    EXPECT_NE(Output({"antiword", "-m", "UTF-8.txt", f + "000000161.doc"})
+                  .find("Uma Uniform (000000161)"),
+              std::string::npos);
+    EXPECT_NE(Output({"antiword", "-m", "UTF-8.txt", f + "000000161 - 1.doc"})
+                  .find("Vera Victor (000000161)"),
+              std::string::npos);
 }
 
 // The run in this process, on LibreOffice, with a window the test watches.
