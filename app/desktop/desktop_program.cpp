@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string_view>
 
+#include "app/core/cancel_flag.h"
 #include "app/core/close_application.h"
 #include "app/core/program_usage.h"
 #include "app/desktop/single_instance.h"
@@ -125,6 +127,8 @@ int RunDesktopProgram(int argc, char** argv,
     ui::QtMessageBoxes messageBoxes;
     ui::QtFileDialogs fileDialogs;
     const QString programFolder = ui::ReportedProgramFolder();
+    // The run's cancel flag, set once the main window that owns it exists.
+    std::atomic<const CancelFlag*> runCancelFlag{nullptr};
     DesktopParts parts;
     std::unique_ptr<ui::HelpViewer> helpViewer;
     // The help viewer finds its file through the parts; it is made first so
@@ -133,7 +137,15 @@ int RunDesktopProgram(int argc, char** argv,
         return parts.findFile ? parts.findFile(path) : std::nullopt;
     };
     helpViewer = std::make_unique<ui::HelpViewer>(findFile);
-    DesktopServices services{messageBoxes, *helpViewer};
+    DesktopServices services{
+        messageBoxes,
+        *helpViewer,
+        [&runCancelFlag] {
+            const CancelFlag* flag = runCancelFlag.load();
+            return flag != nullptr && flag->IsRequested();
+        },
+        [] { QCoreApplication::processEvents(); },
+    };
     parts = makeParts(services);
     if (const char* missing = MissingPart(parts)) {
         std::cerr << "zorv: the desktop program was put together without " << missing << ".\n";
@@ -191,6 +203,7 @@ int RunDesktopProgram(int argc, char** argv,
                 ui::MainWindow::ScoringParts{*parts.wordFactory, *parts.occupations,
                                              state.reportTemplateName},
                 programFolder);
+            runCancelFlag = &mainWindow->CancelRequestFlag();
             mainWindow->Load();
         },
         [&](const std::string& path) {

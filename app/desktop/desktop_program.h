@@ -21,6 +21,12 @@ namespace zorv::desktop {
 struct DesktopServices {
     MessageBoxes& messageBoxes;
     ui::HelpViewer& helpViewer;
+    // True while the user has asked to cancel the scoring run; safe to call
+    // on any thread (the office layer's watch reads it while a call waits).
+    std::function<bool()> runCancelRequested;
+    // Lets the windows' events in (the Cancel button among them) while the
+    // program waits for the office.
+    std::function<void()> processEvents;
 };
 
 // The parts the desktop program needs from the rest of the program.

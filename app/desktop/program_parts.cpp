@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/core/close_application.h"
 #include "app/core/file_routines.h"
@@ -80,7 +81,12 @@ DesktopParts MakeProgramParts(DesktopServices& services) {
     parts.closeApplication = [state](bool databaseFlag) {
         state->closer.CloseApplication(databaseFlag);
     };
-    parts.wordFactory = std::make_unique<LibreOfficeWordFactory>();
+    auto officeOptions = LibreOfficeOptions::FromEnvironment();
+    // The windows keep answering while the office works, and Cancel ends an
+    // office that keeps the run waiting.
+    officeOptions.cancelRequested = services.runCancelRequested;
+    officeOptions.whileWaiting = services.processEvents;
+    parts.wordFactory = std::make_unique<LibreOfficeWordFactory>(std::move(officeOptions));
     parts.openDatabase = [state](const std::string& path) {
         std::string appFolder;
         SetAppFolder(appFolder);

@@ -15,6 +15,10 @@ namespace {
 // How often a waiting call looks at the cancel request.
 constexpr auto kCancelPoll = std::chrono::milliseconds(50);
 
+// How long a call runs before the caller's events are let in, and between
+// two looks at them.
+constexpr auto kWaitingSlice = std::chrono::milliseconds(10);
+
 // A day: longer limits are taken as a mistake.
 constexpr double kLongestLimitSeconds = 86400;
 
@@ -75,6 +79,74 @@ void CallWatch::Watch() {
         lock.unlock();
         endOffice_();
         lock.lock();
+    }
+}
+
+CallRunner::CallRunner(std::function<void()> whileWaiting)
+    : whileWaiting_(std::move(whileWaiting)) {
+    if (whileWaiting_) {
+        thread_ = std::thread([this] { Serve(); });
+    }
+}
+
+CallRunner::~CallRunner() {
+    if (!thread_.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void CallRunner::Run(const std::function<void()>& call) {
+    std::unique_lock lock(mutex_);
+    if (!thread_.joinable() || busy_) {
+        lock.unlock();
+        call();
+        return;
+    }
+    busy_ = true;
+    done_ = false;
+    error_ = nullptr;
+    call_ = &call;
+    changed_.notify_all();
+    // Quick calls end before the first look; only a call that takes a while
+    // lets the caller's events in.
+    while (!changed_.wait_for(lock, kWaitingSlice, [this] { return done_; })) {
+        lock.unlock();
+        whileWaiting_();
+        lock.lock();
+    }
+    busy_ = false;
+    const auto error = std::exchange(error_, nullptr);
+    lock.unlock();
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+void CallRunner::Serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || call_ != nullptr; });
+        if (stopping_) {
+            return;
+        }
+        const auto* call = std::exchange(call_, nullptr);
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            (*call)();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        error_ = error;
+        done_ = true;
+        changed_.notify_all();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -59,6 +60,35 @@ class CallWatch {
     std::condition_variable changed_;
     int depth_ = 0;
     std::chrono::steady_clock::time_point deadline_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// Runs calls on a thread of its own while the calling thread keeps doing
+// `whileWaiting` (a desktop program keeps its windows, its Cancel button
+// among them, answering while the office works).  A call made from within
+// `whileWaiting`, or while another runs, runs directly on the caller.
+class CallRunner {
+  public:
+    explicit CallRunner(std::function<void()> whileWaiting);
+    ~CallRunner();
+    CallRunner(const CallRunner&) = delete;
+    CallRunner& operator=(const CallRunner&) = delete;
+
+    // Runs `call` and returns when it has ended; an exception it throws is
+    // thrown here.  Without `whileWaiting` the call simply runs here.
+    void Run(const std::function<void()>& call);
+
+  private:
+    void Serve();
+
+    const std::function<void()> whileWaiting_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::function<void()>* call_ = nullptr;
+    std::exception_ptr error_;
+    bool busy_ = false;
+    bool done_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };

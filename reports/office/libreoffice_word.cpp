@@ -254,7 +254,8 @@ LibreOfficeOptions LibreOfficeOptions::FromEnvironment() {
 LibreOfficeWord::Impl::Impl(const LibreOfficeOptions& startOptions)
     : options(startOptions),
       folder(options.profileRoot),
-      watch(options.callTimeout, options.cancelRequested, [this] { EndOffice(); }) {}
+      watch(options.callTimeout, options.cancelRequested, [this] { EndOffice(); }),
+      runner(options.whileWaiting) {}
 
 LibreOfficeWord::Impl::~Impl() {
     Shutdown();
@@ -514,7 +515,9 @@ LibreOfficeWord::LibreOfficeWord(const LibreOfficeOptions& options) {
     } catch (const std::exception& error) {
         throw office::CannotStart(error.what());
     }
-    impl_->Start();
+    // Starting takes a while: it runs as a call does, so that the caller's
+    // events go on and a cancel ends it.
+    impl_->runner.Run([this] { impl_->Start(); });
 }
 
 LibreOfficeWord::~LibreOfficeWord() = default;

@@ -36,6 +36,10 @@ struct LibreOfficeOptions {
     // Asked while a call waits: true ends the office at once, and the call
     // fails as a call to an office that went away.  May be empty.
     std::function<bool()> cancelRequested;
+    // When set, each call runs on a thread of the office layer while the
+    // calling thread runs this every few milliseconds: a desktop program
+    // processes its events there, so its Cancel button still answers.
+    std::function<void()> whileWaiting;
 
     // The defaults, with ZORV_OFFICE_PROFILES, ZORV_PRINT_TO_FILE and
     // ZORV_OFFICE_TIMEOUT (seconds) read from the environment.

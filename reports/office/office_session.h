@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,7 @@ struct LibreOfficeWord::Impl {
     office::OfficeProcess process;
     // Bounds every call; declared after the folder, whose office it ends.
     office::CallWatch watch;
+    office::CallRunner runner;
     bool headless = false;
     bool visible = false;
     bool quit = false;
@@ -114,15 +116,27 @@ struct LibreOfficeWord::Impl {
     office::OfficeDocument& Active();
     std::vector<office::css::uno::Reference<office::css::frame::XModel>> OpenModels();
 
-    // Every operation runs through here: UNO exceptions leave as ZorvError.
+    // Every operation runs through here: UNO exceptions leave as ZorvError,
+    // the watch bounds it, and with `whileWaiting` it runs on the runner's
+    // thread while the caller's events go on.
     template <class Operation>
     auto Guard(Operation&& operation) -> decltype(operation()) {
-        CheckUsable();
-        const office::CallWatch::Scope bounded(watch);
-        try {
-            return operation();
-        } catch (const office::css::uno::Exception& exception) {
-            throw Translate(exception);
+        using Result = decltype(operation());
+        const auto call = [&]() -> Result {
+            CheckUsable();
+            const office::CallWatch::Scope bounded(watch);
+            try {
+                return operation();
+            } catch (const office::css::uno::Exception& exception) {
+                throw Translate(exception);
+            }
+        };
+        if constexpr (std::is_void_v<Result>) {
+            runner.Run(call);
+        } else {
+            std::optional<Result> result;
+            runner.Run([&] { result.emplace(call()); });
+            return std::move(*result);
         }
     }
 

@@ -2,7 +2,7 @@
 // database, the Qt windows on an X display), played by a user from the
 // splash window to score reports and on to File > Exit:
 //
-//   zorv_desktop_reports save|printsave|view [--screenshots FOLDER]
+//   zorv_desktop_reports save|printsave|view|cancel [--screenshots FOLDER]
 //
 // The user opens the bundled sample data/sample.dat, answers the messages
 // about its records, marks three examinees by clicking their rows, chooses
@@ -14,7 +14,11 @@
 //              starts (ZORV_PRINT_TO_FILE prints into a PDF of the test's);
 //   view       each report is shown maximised in the office's own window
 //              while the main window is hidden; the user closes it with the
-//              close box and "Don't Save", and the run goes on with the next.
+//              close box and "Don't Save", and the run goes on with the next;
+//   cancel     while the first report is being filled its office stops
+//              answering (SIGSTOP); the user clicks Cancel and answers Yes:
+//              the office is ended at once, nothing is saved and every mark
+//              stays (ZORV_OFFICE_TIMEOUT is set far beyond the test's time).
 // Afterwards no examinee is marked and the window is as a finished run
 // leaves it.  With --screenshots, pictures of the main window during the run
 // (both bars and the cancel-scoring window) and of a viewed report are saved
@@ -24,6 +28,9 @@
 // ends with status 77 (skipped) unless ZORV_TEST_REQUIRE_DISPLAY is set.  The
 // program ends through its closing routine with status 0; anything else
 // ends with status 1 and what happened on the way.
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -35,9 +42,13 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,6 +57,7 @@
 #include "app/desktop/program_parts.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_list.h"
+#include "reports/office/office_process.h"
 #include "reports/scoring_run_texts.h"
 #include "tests/support/x11_windows.h"
 #include "ui/cancel_scoring.h"
@@ -56,7 +68,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace x11 = zorv::testing::x11;
 
-enum class Mode { Save, PrintSave, View };
+enum class Mode { Save, PrintSave, View, Cancel };
 
 // The rows the user marks (counted from 0): short names, distinct IDs.
 constexpr int kMarkedRows[] = {0, 2, 7};
@@ -313,6 +325,63 @@ void WatchViewing(zorv::ui::MainWindow& main) {
     }
 }
 
+// The cancel mode: the first report's office, stopped, and when Cancel was
+// confirmed.
+std::vector<pid_t> stoppedOffices;
+bool cancelClicked = false;
+std::chrono::steady_clock::time_point cancelConfirmed;
+
+std::string ProcFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    try {
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return "";  // the process ended meanwhile
+    }
+}
+
+// This program's offices: soffice.bin with an instance folder of ours.
+std::vector<pid_t> OwnOffices() {
+    const std::string folderStart = zorv::office::DefaultProfileRoot().string() + "/" +
+                                    std::to_string(getpid()) + "-";
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos &&
+            ProcFile(entry.path() / "comm").rfind("soffice.bin", 0) == 0 &&
+            ProcFile(entry.path() / "cmdline").find(folderStart) != std::string::npos) {
+            found.push_back(std::stoi(name));
+        }
+    }
+    return found;
+}
+
+bool Alive(pid_t pid) {
+    const auto stat = ProcFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+void StopOfficeAndCancel(zorv::ui::MainWindow& main, zorv::ui::CancelScoring& cancel) {
+    if (cancelClicked || main.CountPanel().text() != QStringLiteral("1 of 3") ||
+        !main.StatusPanel().text().contains(QStringLiteral("Inserting"))) {
+        return;
+    }
+    for (const pid_t office : OwnOffices()) {
+        if (kill(office, SIGSTOP) == 0) {
+            stoppedOffices.push_back(office);
+        }
+    }
+    if (stoppedOffices.empty()) {
+        Fail("no office of the run to stop");
+    }
+    Event("office stopped while \"" + main.StatusPanel().text().toStdString() + "\"");
+    cancelClicked = true;
+    auto* button = cancel.findChild<QPushButton*>(QStringLiteral("cmdCancelScoring"));
+    QTimer::singleShot(0, button, &QPushButton::click);
+    Event("Cancel clicked");
+}
+
 void WhileRunning(zorv::ui::MainWindow& main) {
     zorv::ui::CancelScoring* cancel = main.CancelScoringWindow().Window();
     if (!runPictureTaken && !screenshots.isEmpty() && cancel != nullptr && cancel->isVisible() &&
@@ -323,6 +392,9 @@ void WhileRunning(zorv::ui::MainWindow& main) {
     }
     if (mode == Mode::View) {
         WatchViewing(main);
+    }
+    if (mode == Mode::Cancel && cancel != nullptr && cancel->isVisible()) {
+        StopOfficeAndCancel(main, *cancel);
     }
 }
 
@@ -344,7 +416,26 @@ void CheckReportsSaved() {
     }
 }
 
+void CheckCancelled(zorv::ui::MainWindow& main) {
+    const auto waited = std::chrono::steady_clock::now() - cancelConfirmed;
+    Check(waited < std::chrono::seconds(60), "the run ended soon after Cancel, not at the limit");
+    for (const int row : kMarkedRows) {
+        Check(zorv::IsMarked(main.MList1().RowText(row)),
+              "row " + std::to_string(row) + " keeps its mark");
+    }
+    Check(main.BeginProfilingButton().isEnabled(), "\"Create Score Reports\" is enabled");
+    Check(std::none_of(stoppedOffices.begin(), stoppedOffices.end(), Alive),
+          "the stopped office was ended");
+    Check(OwnOffices().empty(), "no office of the program is left");
+    Check(fs::is_empty(reportFolder), "nothing was saved");
+    Check(watch.created == 2, "one office for start-up and one for the first examinee");
+}
+
 void CheckAfterRun(zorv::ui::MainWindow& main) {
+    if (mode == Mode::Cancel) {
+        CheckCancelled(main);
+        return;
+    }
     for (std::int32_t row = 0; row < main.MList1().RowCount(); ++row) {
         if (zorv::IsMarked(main.MList1().RowText(row))) {
             Fail("row " + std::to_string(row) + " is still marked");
@@ -361,6 +452,8 @@ void CheckAfterRun(zorv::ui::MainWindow& main) {
     Check(watch.created == 1 + kExaminees, "one office for start-up and one per examinee");
 
     switch (mode) {
+        case Mode::Cancel:
+            break;  // checked above
         case Mode::Save:
             CheckReportsSaved();
             break;
@@ -427,6 +520,11 @@ void Play() {
             if (text == "Do you want to exit the application?" && step == Step::Leaving) {
                 Event("exit question: Yes");
                 box->button(QMessageBox::Yes)->click();
+            } else if (mode == Mode::Cancel && cancelClicked && step == Step::Running &&
+                       box->button(QMessageBox::Yes) != nullptr) {
+                Event("cancel question \"" + text + "\": Yes");
+                cancelConfirmed = std::chrono::steady_clock::now();
+                box->button(QMessageBox::Yes)->click();
             } else if (step == Step::Starting) {
                 // What the Open command says about the sample's records.
                 Event("message while opening: " + text.substr(0, 60));
@@ -460,13 +558,15 @@ void Play() {
                 names.push_back(zorv::Windows1252ToUtf8(std::string(zorv::ListRowColumn(text, 2))));
                 Event("marked " + ids.back() + " " + names.back());
             }
-            QRadioButton& option = mode == Mode::View   ? main->ViewRadioButton()
-                                   : mode == Mode::Save ? main->SaveRadioButton()
-                                                        : main->PrintSaveRadioButton();
+            QRadioButton& option = mode == Mode::View     ? main->ViewRadioButton()
+                                   : mode == Mode::Cancel ? main->SaveRadioButton()
+                                   : mode == Mode::Save   ? main->SaveRadioButton()
+                                                          : main->PrintSaveRadioButton();
             QTest::mouseClick(&option, Qt::LeftButton);
-            if (main->Output() != (mode == Mode::View   ? zorv::ReportOutput::View
-                                   : mode == Mode::Save ? zorv::ReportOutput::Save
-                                                        : zorv::ReportOutput::PrintSave)) {
+            if (main->Output() != (mode == Mode::View ? zorv::ReportOutput::View
+                                   : mode == Mode::Save || mode == Mode::Cancel
+                                       ? zorv::ReportOutput::Save
+                                       : zorv::ReportOutput::PrintSave)) {
                 Fail("the output option was not chosen");
             }
             step = Step::ChoosingFolder;
@@ -516,7 +616,7 @@ int main(int argc, char** argv) {
     if (arguments.empty() || (arguments.size() != 1 && arguments.size() != 3) ||
         (arguments.size() == 3 && arguments[1] != "--screenshots")) {
         std::fprintf(stderr,
-                     "usage: zorv_desktop_reports save|printsave|view "
+                     "usage: zorv_desktop_reports save|printsave|view|cancel "
                      "[--screenshots FOLDER]\n");
         return 2;
     }
@@ -526,6 +626,9 @@ int main(int argc, char** argv) {
         mode = Mode::PrintSave;
     } else if (arguments[0] == "view") {
         mode = Mode::View;
+    } else if (arguments[0] == "cancel") {
+        mode = Mode::Cancel;
+        qputenv("ZORV_OFFICE_TIMEOUT", "600");
     } else {
         std::fprintf(stderr, "zorv_desktop_reports: no mode %s\n", arguments[0].c_str());
         return 2;
