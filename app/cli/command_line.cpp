@@ -315,8 +315,9 @@ constexpr char kScoreDescription[] =
     "\n"
     "Reads FILE.dat and the occupations database.  Writes one line per examinee to\n"
     "standard output (or the JSON document of --json), the reports (with --output),\n"
-    "and messages and progress to standard error.  Ctrl-C cancels the reports at the\n"
-    "next step (a second Ctrl-C ends the program at once).";
+    "and messages and progress to standard error.  Ctrl-C cancels the reports at\n"
+    "once (a second Ctrl-C ends the program).  ZORV_OFFICE_TIMEOUT=SECONDS (default\n"
+    "30) bounds each call to the office; one that does not answer is started again.";
 
 constexpr char kScoreFooter[] =
     "Exit status:\n"
