@@ -300,6 +300,8 @@ TEST(ZorvScoreReports, AFolderThroughAFileShowsTheMessagesAndFinishesNothing) {
     EXPECT_EQ(ReadFile(file), "not a folder");
 }
 
+// The limit in the tests of a stopped office: well above a normal start on
+// a busy machine, which must not be taken for a stopped one.
 TEST(ZorvScoreReports, AnOfficeStoppedAtItsStartIsEndedAndStartedAgain) {
     TempDir dir;
     const auto root = dir.path() / "offices";
@@ -318,7 +320,7 @@ TEST(ZorvScoreReports, AnOfficeStoppedAtItsStartIsEndedAndStartedAgain) {
     });
     pid_t zorv = -1;
     const auto run = Score(dir, {{"000000121", "MIA", "MIKE"}, {"000000122", "NED", "NOVEMBER"}},
-                           {"--output", "save"}, {OfficeRoot(dir), "ZORV_OFFICE_TIMEOUT=8"},
+                           {"--output", "save"}, {OfficeRoot(dir), "ZORV_OFFICE_TIMEOUT=20"},
                            [&](pid_t pid, const std::string&) { zorv = pid; });
     over = true;
     stopper.join();
@@ -339,7 +341,7 @@ TEST(ZorvScoreReports, AnOfficeStoppedInTheMiddleOfAReportIsEndedAndTheReportMad
     pid_t zorv = -1;
     const auto run = Score(
         dir, {{"000000131", "OLGA", "OSCAR"}, {"000000132", "PIA", "PAPA"}}, {"--output", "save"},
-        {OfficeRoot(dir), "ZORV_OFFICE_TIMEOUT=8"}, [&](pid_t pid, const std::string& line) {
+        {OfficeRoot(dir), "ZORV_OFFICE_TIMEOUT=20"}, [&](pid_t pid, const std::string& line) {
             zorv = pid;
             if (stopped.empty() &&
                 line.find("Olga Oscar:  Inserting occupation information") != std::string::npos) {
