@@ -74,8 +74,9 @@ void OneExamineeReport(benchmark::State& state, const char* templateName) {
             state.SkipWithError("the report was not saved");
             break;
         }
-        reference += Reference(options, report.string(),
-                               (temp.path() / ("reference-" + std::to_string(saved) + ".doc")).string());
+        reference +=
+            Reference(options, report.string(),
+                      (temp.path() / ("reference-" + std::to_string(saved) + ".doc")).string());
     }
     const auto average = benchmark::Counter::kAvgIterations;
     state.counters["start_s"] = benchmark::Counter(start, average);
@@ -83,8 +84,7 @@ void OneExamineeReport(benchmark::State& state, const char* templateName) {
     state.counters["fill_s"] = benchmark::Counter(fill, average);
     state.counters["save_s"] = benchmark::Counter(save, average);
     state.counters["quit_s"] = benchmark::Counter(quit, average);
-    state.counters["report_s"] =
-        benchmark::Counter(start + create + fill + save + quit, average);
+    state.counters["report_s"] = benchmark::Counter(start + create + fill + save + quit, average);
     state.counters["reference_s"] = benchmark::Counter(reference, average);
     state.counters["per_reference"] =
         reference > 0 ? (start + create + fill + save + quit) / reference : 0;

@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     // The program's state of its own: settings, single instance, offices.
-    const auto state = fs::temp_directory_path() / ("zorv-splash-bench-" + std::to_string(getpid()));
+    const auto state =
+        fs::temp_directory_path() / ("zorv-splash-bench-" + std::to_string(getpid()));
     fs::create_directories(state / "settings");
     setenv("ZORV_SETTINGS_DIR", (state / "settings").c_str(), 1);
     setenv("ZORV_OFFICE_PROFILES", (state / "offices").c_str(), 1);

@@ -186,8 +186,8 @@ std::string RandomSuffix() {
 // Takes `folder` out of the way under a name the stale-office clean-up removes
 // should this process die first, then removes it.
 void Discard(const fs::path& folder) {
-    const auto aside = folder.parent_path() / ("discarded-" + std::to_string(::getpid()) + "-" +
-                                               RandomSuffix());
+    const auto aside =
+        folder.parent_path() / ("discarded-" + std::to_string(::getpid()) + "-" + RandomSuffix());
     std::error_code ec;
     fs::rename(folder, aside, ec);
     if (!ec) {

@@ -52,8 +52,7 @@ std::filesystem::path SeedFolder(const std::filesystem::path& root, const Produc
 // True when the user installation at `userInstallation` (the folder an
 // office's -env:UserInstallation names) holds the last-version value equal to
 // `version`.
-bool ProfileHoldsVersion(const std::filesystem::path& userInstallation,
-                         const std::string& version);
+bool ProfileHoldsVersion(const std::filesystem::path& userInstallation, const std::string& version);
 
 // True when `seed` is whole: its marker names `version` and its profile holds
 // the version value.

@@ -93,7 +93,8 @@ TEST(OfficeProfiles, OnlyFoldersOfDeadClientsAreStale) {
     fs::create_directories(root / "new");
     // A seed profile has no client and stays, however old.
     fs::create_directories(root / "seed-7.4.7.2" / "user");
-    fs::last_write_time(root / "seed-7.4.7.2", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(root / "seed-7.4.7.2",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
 
     EXPECT_EQ(office::CleanUpStaleOffices(root), 2);
     EXPECT_TRUE(fs::exists(root / "seed-7.4.7.2" / "user"));
@@ -124,8 +125,8 @@ TEST(OfficeProfiles, TheSocketFilesOfAnOfficeAreNamedAfterItsPipeAndProfile) {
 
 TEST(WordVersion, LibreOffice7AndLaterIsVersion16AndOlderKeepsItsOwnVersion) {
     const std::pair<const char*, const char*> cases[] = {
-        {"7.4.7.2", "16.0"}, {"7.0", "16.0"},     {"24.2", "16.0"}, {"6.4.7.2", "6.4.7.2"},
-        {"4.0", "4.0"},      {"", ""},            {"beta", "beta"},
+        {"7.4.7.2", "16.0"}, {"7.0", "16.0"}, {"24.2", "16.0"}, {"6.4.7.2", "6.4.7.2"},
+        {"4.0", "4.0"},      {"", ""},        {"beta", "beta"},
     };
     for (const auto& [product, word] : cases) {
         EXPECT_EQ(WordVersionForLibreOffice(product), word) << product;

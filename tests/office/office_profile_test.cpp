@@ -46,7 +46,8 @@ TEST(OfficeVersion, IsReadFromTheInstallationsConfiguration) {
         {data("Setup", "<prop oor:name=\"ooSetupVersion\"><value/></prop>"), std::nullopt},
         {data("Setup", "<prop oor:name=\"ooSetupVersion\"><value>7.4<!-- --></value></prop>"),
          std::nullopt},
-        {"<oor:component-data oor:name=\"Setup\" oor:package=\"org.openoffice\"><node", std::nullopt},
+        {"<oor:component-data oor:name=\"Setup\" oor:package=\"org.openoffice\"><node",
+         std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(Full(ProductVersionFromRegistry(text)), expected) << text;
@@ -78,7 +79,8 @@ TEST(OfficeVersion, OfTheInstalledOfficeWithoutStartingIt) {
     // An installation without a configuration: its launcher is asked.
     fs::create_directories(temp.path() / "other" / "program");
     const auto launcher = temp.path() / "other" / "program" / "soffice";
-    std::ofstream(launcher) << "#!/bin/sh\n[ \"$1\" = --version ] && echo 'LibreOffice 6.4.7.2 40'\n";
+    std::ofstream(launcher)
+        << "#!/bin/sh\n[ \"$1\" = --version ] && echo 'LibreOffice 6.4.7.2 40'\n";
     fs::permissions(launcher, fs::perms::owner_all);
     EXPECT_EQ(Full(InstalledProductVersion(launcher.string())), "6.4 6.4.7.2");
 
@@ -129,8 +131,9 @@ TEST(SeedProfile, IsSoundOnlyWithItsMarkerAndTheVersionValue) {
          head + value + "</oor:items>\n", false},
         {"no version value", marker, head + "</oor:items>\n", false},
         {"another version's value", marker,
-         head + "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
-                "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>7.3</value></prop></item>\n",
+         head +
+             "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+             "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>7.3</value></prop></item>\n",
          false},
         {"the value under another node", marker, head + other, false},
         {"an empty registry", marker, "", false},
