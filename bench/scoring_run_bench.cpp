@@ -3,6 +3,11 @@
 // examinee, and where they go.  Every word-processor operation is timed on
 // its way through; what is left is the run's own work (scoring, conversion,
 // matching, the window).  Counters are seconds per examinee.
+//
+// After the run, in the same process, the reference: the floor of an office
+// per examinee, a fresh office (from the same seed profile) that loads one of
+// the saved reports, stores it as Word 97 and quits (`reference_s`, the mean
+// of five; `per_reference` is seconds per examinee over it).
 //   scoring_run_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
@@ -220,6 +225,8 @@ void WholeRunWithSaving(benchmark::State& state) {
     Accounts accounts;
     Clock::duration total{};
     int runs = 0;
+    // The seed profile is made once, before anything is timed.
+    zorv::LibreOfficeWordFactory(options).Create()->Quit();
     for (auto _ : state) {
         QuietWindow window;
         window.folder = (temp.path() / ("run-" + std::to_string(++runs))).string();
@@ -246,6 +253,32 @@ void WholeRunWithSaving(benchmark::State& state) {
     }
     state.counters["run_s"] = Seconds(total - office) / examineesRun;
     state.counters["per_examinee_s"] = Seconds(total) / examineesRun;
+
+    std::string saved;
+    for (const auto& entry : fs::recursive_directory_iterator(temp.path())) {
+        if (entry.path().extension() == ".doc") {
+            saved = entry.path().string();
+            break;
+        }
+    }
+    if (saved.empty()) {
+        state.SkipWithError("no report was saved");
+        return;
+    }
+    constexpr int kReferences = 5;
+    Clock::duration reference{};
+    for (int i = 0; i < kReferences; ++i) {
+        const auto start = Clock::now();
+        zorv::LibreOfficeWord word(options);
+        word.AddDocument(saved);
+        word.SaveAs((temp.path() / ("reference-" + std::to_string(i) + ".doc")).string());
+        word.CloseActiveDocument();
+        word.Quit();
+        reference += Clock::now() - start;
+    }
+    const double referenceSeconds = Seconds(reference) / kReferences;
+    state.counters["reference_s"] = referenceSeconds;
+    state.counters["per_reference"] = Seconds(total) / examineesRun / referenceSeconds;
 }
 
 BENCHMARK(WholeRunWithSaving)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -98,6 +98,12 @@ class WordFactory {
 public:
     virtual ~WordFactory() = default;
     virtual std::unique_ptr<WordApplication> Create() = 0;
+    // An instance for learning the version (start-up's look at the word
+    // processor: Version, SetNormalTemplateSaved, Quit).  It may answer those
+    // three without running the word processor; any other operation works as
+    // on an instance from Create.  Fails as Create does when the word
+    // processor is missing.
+    virtual std::unique_ptr<WordApplication> CreateForVersion() { return Create(); }
 };
 
 }  // namespace zorv

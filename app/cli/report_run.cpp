@@ -78,9 +78,10 @@ class RunMessages : public MessageBoxes {
 };
 
 // The report template for the installed word processor, asked as start-up
-// asks it: an instance of its own, its version, and quitting it.
+// asks it: an instance of its own (which need not run for this), its version,
+// and quitting it.
 std::string ChooseReportTemplate(WordFactory& wordFactory) {
-    auto word = wordFactory.Create();
+    auto word = wordFactory.CreateForVersion();
     const auto version = word->Version();
     word->SetNormalTemplateSaved();
     word->Quit();

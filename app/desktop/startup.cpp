@@ -84,7 +84,8 @@ WordApplication& Startup::Word() {
 }
 
 void Startup::DetectWord() {
-    Try([&] { word_ = d_.wordFactory.Create(); });
+    // Only the version is asked: the word processor need not run for it.
+    Try([&] { word_ = d_.wordFactory.CreateForVersion(); });
 
     std::string version;
     const bool readable = Try([&] { version = Word().Version(); });

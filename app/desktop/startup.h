@@ -43,8 +43,9 @@ inline constexpr char kWordNotFoundB[] =
     "If LibreOffice Writer is installed on this machine, and yet this program is telling that it "
     "could not find it, its installation may be damaged.  The simplest way to correct this is to "
     "reinstall it (for example: apt install --reinstall libreoffice-writer).";
-inline constexpr char kWordVersionLine[] =
-    "Using internal Microsoft numbering, the version found on this machine was version ";
+// The version message's closing line: this text, the version found and a
+// full stop.
+inline constexpr char kWordVersionLine[] = "The version found on this machine was ";
 inline constexpr char kTemplateMissingTitle[] =
     "Vocarra® Aptivane Scoring Program:  Expected File Was Not Found";
 inline constexpr char kDatabaseMissingTitle[] = "File Not Found";

@@ -62,6 +62,7 @@
 #include <thread>
 
 #include "reports/office/office_errors.h"
+#include "reports/office/office_profile.h"
 #include "reports/office/office_session.h"
 
 namespace zorv {
@@ -82,6 +83,9 @@ constexpr char kPlaceholderPrinter[] = "Generic Printer";
 
 // How often an office that ends by itself while starting is started.
 constexpr int kStartAttempts = 3;
+
+// The first LibreOffice major version the program supports.
+constexpr int kFirstSupportedLibreOffice = 7;
 
 // How long Quit waits for the office to end before it is killed.
 constexpr auto kQuitTimeout = std::chrono::seconds(20);
@@ -222,6 +226,17 @@ Reference<css::container::XNameAccess> OfficeDocument::Bookmarks() {
     return bookmarks_;
 }
 
+bool OfficeDocument::HasBookmark(const std::string& name) {
+    if (!bookmarkNames_) {
+        std::set<std::string> names;
+        for (const auto& each : Bookmarks()->getElementNames()) {
+            names.insert(ToUtf8(each));
+        }
+        bookmarkNames_ = std::move(names);
+    }
+    return bookmarkNames_->count(name) != 0;
+}
+
 Reference<css::text::XTextRange> OfficeDocument::BookmarkAnchor(const std::string& name) {
     Reference<css::text::XTextContent> bookmark;
     try {
@@ -302,6 +317,9 @@ void LibreOfficeWord::Impl::Start() {
         throw office::CannotStart("its temporary folder cannot be made (" +
                                   std::generic_category().message(errno) + ")");
     }
+    // A copy of the seed profile spares the office its first-start work.
+    office::PrepareProfile(options.profileRoot, options.soffice, folder.profile(),
+                           options.callTimeout);
     // An office that ends by itself while starting is started again (with a
     // display it gives up when the display refuses it for a moment), and so
     // is one that does not answer in time.
@@ -438,9 +456,7 @@ ZorvError LibreOfficeWord::Impl::GoneError() {
 
 void LibreOfficeWord::Impl::CheckUsable() {
     if (quit) {
-        throw ZorvError(word_errors::kRemoteServerUnavailable,
-                        "The remote server machine does not exist or is unavailable.  This "
-                        "LibreOffice instance has been quit.");
+        throw office_errors::InstanceQuit();
     }
     if (Gone()) {
         throw GoneError();
@@ -646,7 +662,11 @@ void LibreOfficeWord::Quit() {
 }
 
 void LibreOfficeWord::Run(const std::string& name) {
-    impl_->Guard([&] { impl_->RunMacro(name); });
+    impl_->Guard([&] {
+        impl_->RunMacro(name);
+        // A macro may remove bookmarks (UpdateFields removes unused rows).
+        impl_->Active().ForgetBookmarkNames();
+    });
 }
 
 void LibreOfficeWord::AddTextProperty(const std::string& name) {
@@ -699,39 +719,100 @@ void LibreOfficeWord::SetVariable(const std::string& name, std::int16_t value) {
     });
 }
 
+// The fillers type each text at a bookmark and then move the selection over
+// its line and back.  Only the text reaches the office at once, in one call
+// on the bookmark's anchor; the selection is deferred until an operation needs
+// it (Impl::SettleSelection), which the fillers' own steps never do.
 void LibreOfficeWord::GoToBookmark(const std::string& name) {
-    impl_->Guard([&] {
-        auto& document = impl_->Active();
-        const auto anchor = document.BookmarkAnchor(name);
-        const auto cursor = document.ViewCursor();
-        cursor->gotoRange(anchor->getStart(), false);
-        // A bookmark that holds text is selected, as Word selects it.
-        if (!anchor->getString().isEmpty()) {
-            cursor->gotoRange(anchor->getEnd(), true);
-        }
-    });
+    impl_->Guard(
+        [&] {
+            if (!impl_->Active().HasBookmark(name)) {
+                throw ZorvError(word_errors::kBookmarkMissing, "This bookmark does not exist.");
+            }
+            impl_->deferred = office::DeferredSelection{name, std::nullopt, {}};
+        },
+        false);
 }
 
 void LibreOfficeWord::TypeText(const std::string& text) {
-    impl_->Guard([&] {
-        const auto cursor = impl_->Active().ViewCursor();
-        const auto converted = office::ToOUString(text);
-        if (cursor->isCollapsed()) {
-            cursor->getText()->insertString(Reference<css::text::XTextRange>(cursor.get()),
-                                            converted, false);
-        } else {
-            cursor->setString(converted);
-            cursor->collapseToEnd();
-        }
-    });
+    impl_->Guard(
+        [&] {
+            const auto converted = office::ToOUString(text);
+            auto& deferred = impl_->deferred;
+            if (deferred && !deferred->typed && deferred->moves.empty()) {
+                // At the bookmark, its text selected as GoToBookmark selects it:
+                // the anchor's text becomes the typed text.
+                impl_->Active().BookmarkAnchor(deferred->bookmark)->setString(converted);
+                deferred->typed = converted.getLength();
+                return;
+            }
+            impl_->SettleSelection();
+            const auto cursor = impl_->Active().ViewCursor();
+            if (cursor->isCollapsed()) {
+                cursor->getText()->insertString(Reference<css::text::XTextRange>(cursor.get()),
+                                                converted, false);
+            } else {
+                cursor->setString(converted);
+                cursor->collapseToEnd();
+            }
+        },
+        false);
 }
 
 void LibreOfficeWord::HomeKeyLine() {
-    impl_->Guard([&] { impl_->Active().LineCursor()->gotoStartOfLine(false); });
+    impl_->Guard(
+        [&] {
+            if (impl_->deferred) {
+                impl_->deferred->moves.push_back(office::DeferredSelection::Move::StartOfLine);
+                return;
+            }
+            impl_->Active().LineCursor()->gotoStartOfLine(false);
+        },
+        false);
 }
 
 void LibreOfficeWord::EndKeyLineExtend() {
-    impl_->Guard([&] { impl_->Active().LineCursor()->gotoEndOfLine(true); });
+    impl_->Guard(
+        [&] {
+            if (impl_->deferred) {
+                impl_->deferred->moves.push_back(office::DeferredSelection::Move::EndOfLineExtend);
+                return;
+            }
+            impl_->Active().LineCursor()->gotoEndOfLine(true);
+        },
+        false);
+}
+
+void LibreOfficeWord::Impl::SettleSelection() {
+    if (!deferred) {
+        return;
+    }
+    const auto selection = std::move(*deferred);
+    deferred.reset();
+    std::erase_if(documents, [](const auto& document) { return document->closed->load(); });
+    if (documents.empty()) {
+        return;  // the selection went with its document
+    }
+    auto& document = Active();
+    const auto anchor = document.BookmarkAnchor(selection.bookmark);
+    const auto cursor = document.ViewCursor();
+    cursor->gotoRange(anchor->getStart(), false);
+    if (selection.typed) {
+        for (sal_Int32 left = *selection.typed; left > 0; left -= SAL_MAX_INT16) {
+            cursor->goRight(static_cast<sal_Int16>(std::min<sal_Int32>(left, SAL_MAX_INT16)),
+                            false);
+        }
+    } else if (!anchor->getString().isEmpty()) {
+        // A bookmark that holds text is selected, as Word selects it.
+        cursor->gotoRange(anchor->getEnd(), true);
+    }
+    for (const auto move : selection.moves) {
+        if (move == office::DeferredSelection::Move::StartOfLine) {
+            document.LineCursor()->gotoStartOfLine(false);
+        } else {
+            document.LineCursor()->gotoEndOfLine(true);
+        }
+    }
 }
 
 void LibreOfficeWord::SaveAs(const std::string& fileName) {
@@ -901,9 +982,10 @@ LibreOfficeWord::WindowState LibreOfficeWord::ActiveWindowState() {
 // LibreOffice's product version in Word's numbering: the newest Word template
 // format the office reads, which decides the report template.
 //
-//   LibreOffice          Word numbering   template
-//   4.0 and later        16.0             Report.dotm (Word 2007 and later)
-//   earlier, unreadable  11.0             Report.dot  (Word 97-2003)
+//   LibreOffice          Word numbering          template
+//   7.0 and later        16.0                    Report.dotm (Word 2007 and later)
+//   older                its own version text    none: start-up refuses it
+//   (below Word 97's 8)
 std::string WordVersionForLibreOffice(const std::string& productVersion) {
     int major = 0;
     for (const char c : productVersion) {
@@ -915,7 +997,7 @@ std::string WordVersionForLibreOffice(const std::string& productVersion) {
             break;
         }
     }
-    return major >= 4 ? "16.0" : "11.0";
+    return major >= office::kFirstSupportedLibreOffice ? "16.0" : productVersion;
 }
 
 std::unique_ptr<WordApplication> LibreOfficeWordFactory::Create() {

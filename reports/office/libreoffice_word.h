@@ -118,8 +118,55 @@ class LibreOfficeWord : public WordApplication {
 };
 
 // The version in Word's numbering for a LibreOffice product version such as
-// "7.4": the newest Word template format that office reads.
+// "7.4.7.2": "16.0" for every LibreOffice the program supports (7.0 and
+// later, which read Word 2007 and later templates); an older one gives its
+// own version text, whose number lies below Word 97's 8, so that start-up
+// refuses it and names the LibreOffice version found.
 std::string WordVersionForLibreOffice(const std::string& productVersion);
+
+// An instance that starts its office only when an operation needs it: Version
+// comes from the installation (office::InstalledProductVersion), and
+// SetNormalTemplateSaved and Quit need no office that was never started.
+// When the version cannot be learnt that way (or the launcher cannot be run),
+// the office is started at once, as LibreOfficeWord does, which fails with 429
+// when it cannot start.
+class LibreOfficeWordOnDemand : public WordApplication {
+  public:
+    explicit LibreOfficeWordOnDemand(const LibreOfficeOptions& options);
+
+    std::string Version() override;
+    void SetVisible(bool visible) override;
+    void AddDocument(const std::string& templatePath) override;
+    int DocumentCount() override;
+    void CloseDocument(int index) override;
+    void SetNormalTemplateSaved() override;
+    void Quit() override;
+    void Run(const std::string& name) override;
+    void AddTextProperty(const std::string& name) override;
+    void SetProperty(const std::string& name, const std::string& value) override;
+    void SetVariable(const std::string& name, std::int16_t value) override;
+    void GoToBookmark(const std::string& name) override;
+    void TypeText(const std::string& text) override;
+    void HomeKeyLine() override;
+    void EndKeyLineExtend() override;
+    void SaveAs(const std::string& fileName) override;
+    void PrintOut() override;
+    void CloseActiveDocument() override;
+    void EnableFirstMenu() override;
+    void Activate() override;
+    void Maximize() override;
+
+    // For tests: whether an office has been started for this instance.
+    bool Started() const { return word_ != nullptr; }
+
+  private:
+    LibreOfficeWord& Office();
+
+    LibreOfficeOptions options_;
+    std::string productVersion_;  // empty when the office was asked instead
+    std::unique_ptr<LibreOfficeWord> word_;
+    bool quit_ = false;
+};
 
 class LibreOfficeWordFactory : public WordFactory {
   public:
@@ -127,6 +174,8 @@ class LibreOfficeWordFactory : public WordFactory {
         LibreOfficeOptions options = LibreOfficeOptions::FromEnvironment())
         : options_(std::move(options)) {}
     std::unique_ptr<WordApplication> Create() override;
+    // Learns the version without starting an office (LibreOfficeWordOnDemand).
+    std::unique_ptr<WordApplication> CreateForVersion() override;
 
   private:
     LibreOfficeOptions options_;

@@ -139,4 +139,10 @@ void WriteReportFile(const fs::path& target, const std::string& bytes) {
     }
 }
 
+ZorvError InstanceQuit() {
+    return ZorvError(word_errors::kRemoteServerUnavailable,
+                     "The remote server machine does not exist or is unavailable.  This "
+                     "LibreOffice instance has been quit.");
+}
+
 }  // namespace zorv::office_errors

@@ -31,4 +31,7 @@ ZorvError SaveError(int error, const std::filesystem::path& target);
 // left alone.
 void WriteReportFile(const std::filesystem::path& target, const std::string& bytes);
 
+// 462: a call on an instance that has been quit.
+ZorvError InstanceQuit();
+
 }  // namespace zorv::office_errors

@@ -19,6 +19,8 @@
 #include <system_error>
 #include <thread>
 
+#include "reports/office/office_profile.h"
+
 extern char** environ;
 
 namespace zorv::office {
@@ -250,7 +252,9 @@ int CleanUpStaleOffices(const fs::path& root) {
     int removed = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(root, ec)) {
-        if (!entry.is_directory(ec) || !IsStale(entry.path())) {
+        // Seed profiles belong to no client (office_profile.h).
+        if (!entry.is_directory(ec) || IsSeedFolderName(entry.path().filename().string()) ||
+            !IsStale(entry.path())) {
             continue;
         }
         EndProcessesWithArgument(UserInstallationArgument(entry.path() / "user"));

@@ -71,7 +71,7 @@ class InstanceFolder {
 
 // Ends the office of every instance folder under `root` whose client is no
 // longer alive, and removes those folders.  Folders of live clients (this
-// process included) are left alone.  Returns how many folders were removed.
+// process included) and seed profiles are left alone.  Returns how many folders were removed.
 int CleanUpStaleOffices(const std::filesystem::path& root);
 
 // The office process started for one instance: the launcher and everything it

@@ -10,6 +10,7 @@
 #include <com/sun/star/bridge/XBridgeFactory2.hpp>
 #include <com/sun/star/connection/XConnector.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
@@ -20,8 +21,10 @@
 #include <com/sun/star/view/XLineCursor.hpp>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -54,11 +57,33 @@ struct OfficeDocument {
     css::uno::Reference<css::container::XNameAccess> Bookmarks();
     // The bookmark's anchor; kBookmarkMissing when there is none.
     css::uno::Reference<css::text::XTextRange> BookmarkAnchor(const std::string& name);
+    // Whether the document has the bookmark, from the names read once (until
+    // ForgetBookmarkNames, after anything that may have removed bookmarks).
+    bool HasBookmark(const std::string& name);
+    void ForgetBookmarkNames() { bookmarkNames_.reset(); }
+
+    // The percentile bars drawn in this document, by name, so that drawing
+    // one again replaces it without searching the draw page.
+    std::map<std::string, css::uno::Reference<css::drawing::XShape>> bars;
 
   private:
     css::uno::Reference<css::text::XTextViewCursor> viewCursor_;
     css::uno::Reference<css::view::XLineCursor> lineCursor_;
     css::uno::Reference<css::container::XNameAccess> bookmarks_;
+    std::optional<std::set<std::string>> bookmarkNames_;
+};
+
+// Where the selection stands when it has not been moved in the office yet.
+// Typing at a bookmark sets the text through the bookmark's anchor in one
+// call; where the selection then is (after the text, and the line moves the
+// fillers make after typing) is worked out in the office only when an
+// operation needs the selection.
+struct DeferredSelection {
+    enum class Move { StartOfLine, EndOfLineExtend };
+    std::string bookmark;
+    // UTF-16 units typed at the bookmark; the selection is after them.
+    std::optional<sal_Int32> typed;
+    std::vector<Move> moves;
 };
 
 }  // namespace zorv::office
@@ -116,16 +141,26 @@ struct LibreOfficeWord::Impl {
     office::OfficeDocument& Active();
     std::vector<office::css::uno::Reference<office::css::frame::XModel>> OpenModels();
 
+    // The active document's selection while it is deferred.
+    std::optional<office::DeferredSelection> deferred;
+    // Moves the selection in the office to where the deferred one stands.
+    void SettleSelection();
+
     // Every operation runs through here: UNO exceptions leave as ZorvError,
     // the watch bounds it, and with `whileWaiting` it runs on the runner's
-    // thread while the caller's events go on.
+    // thread while the caller's events go on.  The selection is settled
+    // first, except for the operations that only move it or type at it
+    // (`settle` false).
     template <class Operation>
-    auto Guard(Operation&& operation) -> decltype(operation()) {
+    auto Guard(Operation&& operation, bool settle = true) -> decltype(operation()) {
         using Result = decltype(operation());
         const auto call = [&]() -> Result {
             CheckUsable();
             const office::CallWatch::Scope bounded(watch);
             try {
+                if (settle) {
+                    SettleSelection();
+                }
                 return operation();
             } catch (const office::css::uno::Exception& exception) {
                 throw Translate(exception);

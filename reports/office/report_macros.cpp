@@ -136,22 +136,23 @@ void ReplaceTextAfter(office::OfficeDocument& document, const std::string& name,
 void DrawPercentileBar(office::OfficeDocument& document, const std::string& name,
                        std::int16_t percentile) {
     const auto anchor = document.BookmarkAnchor(name);
-    const Reference<css::drawing::XDrawPageSupplier> pages(document.model, UNO_QUERY_THROW);
-    // Writer offers its draw page only through this deprecated interface.
+    // The template has no bars: only one drawn here before can be replaced,
+    // and it is known without a search of the draw page.
+    if (const auto earlier = document.bars.find(name); earlier != document.bars.end()) {
+        const Reference<css::drawing::XShape> shape = earlier->second;
+        document.bars.erase(earlier);
+        const Reference<css::drawing::XDrawPageSupplier> pages(document.model, UNO_QUERY_THROW);
+        // Writer offers its draw page only through this deprecated interface.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const Reference<css::drawing::XShapes> shapes(pages->getDrawPage(), UNO_QUERY_THROW);
+        const Reference<css::drawing::XShapes> shapes(pages->getDrawPage(), UNO_QUERY_THROW);
 #pragma GCC diagnostic pop
-    const rtl::OUString shapeName = office::ToOUString(name);
-    for (sal_Int32 index = shapes->getCount() - 1; index >= 0; --index) {
-        const Reference<css::container::XNamed> shape(shapes->getByIndex(index), UNO_QUERY);
-        if (shape.is() && shape->getName() == shapeName) {
-            shapes->remove(Reference<css::drawing::XShape>(shape, UNO_QUERY_THROW));
-        }
+        shapes->remove(shape);
     }
     if (percentile <= 0) {
         return;  // no score: no bar
     }
+    const rtl::OUString shapeName = office::ToOUString(name);
     const Reference<css::lang::XMultiServiceFactory> factory(document.model, UNO_QUERY_THROW);
     const Reference<css::drawing::XShape> bar(
         factory->createInstance("com.sun.star.drawing.RectangleShape"), UNO_QUERY_THROW);
@@ -167,6 +168,7 @@ void DrawPercentileBar(office::OfficeDocument& document, const std::string& name
     // In front of the cell, whose background is the bar's track.
     properties->setPropertyValue("Opaque", Any(true));
     properties->setPropertyValue("VertOrient", Any(css::text::VertOrientation::LINE_CENTER));
+    document.bars[name] = bar;
 }
 
 }  // namespace

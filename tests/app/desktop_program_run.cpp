@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
                 // start-up windows (restored when shown, hourglass when left).
                 const std::vector<std::string> expected = {
                     "hourglass",
-                    "word create",
+                    "word create for version",
                     "word version",
                     "word normal template saved",
                     "word quit",

@@ -121,15 +121,14 @@ const std::string kWordMessageText =
 
 std::string VersionMessage(const std::string& version) {
     return kWordMessageText + "\r\n\r\n" +
-           "Using internal Microsoft numbering, the version found on this machine was version " +
-           version + ".";
+           "The version found on this machine was " + version + ".";
 }
 
 TEST_F(StartupTest, RunsEveryStepInOrder) {
     EXPECT_EQ(Run(), StartupOutcome::Running);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "hourglass", "previous instance?", "screen size", "word create",
+                       "hourglass", "previous instance?", "screen size", "word create for version",
                        "word version", "word normal template saved", "word quit", "set app folder",
                        "find /opt/Vocarra/ZORV/Report.dotm", "find /opt/vocarra/zorv/occdata.mdb",
                        "default", "splash", "hourglass", "notice", "hourglass",

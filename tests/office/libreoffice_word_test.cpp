@@ -19,6 +19,7 @@
 #include "app/core/error.h"
 #include "reports/office/office_errors.h"
 #include "reports/office/office_process.h"
+#include "reports/office/office_profile.h"
 #include "reports/office/report_layout.h"
 #include "reports/report_contract.h"
 #include "reports/report_filling.h"
@@ -112,6 +113,53 @@ TEST(LibreOfficeWord, StartsTellsItsVersionAndQuitsWithoutATrace) {
     ExpectError([&] { word.Version(); }, word_errors::kRemoteServerUnavailable,
                 "The remote server machine does not exist or is unavailable.  This LibreOffice "
                 "instance has been quit.");
+}
+
+// What a new private office must not do: its first-start work (the graphics
+// render self-test, which writes its log into the profile, and the restart
+// on a new profile).
+void ExpectNoFirstStartWork(LibreOfficeWord& word, const fs::path& root) {
+    const auto version = office::InstalledProductVersion(LibreOfficeOptions().soffice);
+    ASSERT_TRUE(version);
+    const auto profile = word.InstanceFolder() / "user";
+    EXPECT_TRUE(office::ProfileHoldsVersion(profile, version->version));
+    EXPECT_FALSE(fs::exists(profile / "user" / "GraphicsRenderTests.log"));
+    EXPECT_TRUE(office::SeedIsSound(office::SeedFolder(root, *version), *version));
+}
+
+TEST(LibreOfficeWord, ANewOfficeStartsFromTheSeedProfile) {
+    const auto options = LibreOfficeOptions::FromEnvironment();
+    LibreOfficeWord word(options);
+    // The self-test would have run before the office took calls.
+    word.AddDocument(TemplatePath("Report.dotm"));
+    ExpectNoFirstStartWork(word, options.profileRoot);
+    word.Quit();
+}
+
+TEST(LibreOfficeWord, ADamagedSeedProfileIsMadeAgain) {
+    TempDir temp;
+    auto options = LibreOfficeOptions::FromEnvironment();
+    options.profileRoot = temp.path() / "offices";
+    const auto version = office::InstalledProductVersion(options.soffice);
+    ASSERT_TRUE(version);
+    const auto seed = office::SeedFolder(options.profileRoot, *version);
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"no seed yet", [] {}},
+        {"a half-written configuration",
+         [&] { fs::resize_file(seed / "user" / "user" / "registrymodifications.xcu", 40); }},
+        {"no marker", [&] { fs::remove(seed / "seed-version"); }},
+        {"no profile", [&] { fs::remove_all(seed / "user"); }},
+    };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        damage();
+        LibreOfficeWord word(options);
+        ExpectNoFirstStartWork(word, options.profileRoot);
+        word.Quit();
+    }
+    // Nothing but the seed is left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(options.profileRoot), fs::directory_iterator()),
+              1);
 }
 
 TEST(LibreOfficeWord, AnOfficeThatCannotStartGives429) {

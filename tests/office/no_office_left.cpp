@@ -2,7 +2,7 @@
 //
 // Run after the real-office tests: fails (and ends them) when an office
 // started on a profile under ROOT is still running, and fails when an
-// instance folder is left under ROOT.
+// instance folder is left under ROOT (the seed profile may stay).
 #include <signal.h>
 
 #include <cstring>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "reports/office/office_process.h"
+#include "reports/office/office_profile.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
         ++problems;
     }
     for (const auto& entry : std::filesystem::directory_iterator(root, ec)) {
+        // The seed profile is made to stay; it runs no office.
+        if (zorv::office::IsSeedFolderName(entry.path().filename().string())) {
+            continue;
+        }
         std::cerr << "instance folder left behind: " << entry.path().string() << '\n';
         ++problems;
     }

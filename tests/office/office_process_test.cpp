@@ -100,8 +100,13 @@ TEST(OfficeProfiles, OnlyFoldersOfDeadClientsAreStale) {
     const auto reused = writeClient("reused", std::to_string(getpid()) + " 1\n");
     // Being made right now: no client file yet.
     fs::create_directories(root / "new");
+    // A seed profile has no client and stays, however old.
+    fs::create_directories(root / "seed-7.4.7.2" / "user");
+    fs::last_write_time(root / "seed-7.4.7.2",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
 
     EXPECT_EQ(office::CleanUpStaleOffices(root), 2);
+    EXPECT_TRUE(fs::exists(root / "seed-7.4.7.2" / "user"));
     EXPECT_TRUE(fs::exists(alive.path()));
     EXPECT_FALSE(fs::exists(dead));
     EXPECT_FALSE(fs::exists(reused));
@@ -127,10 +132,10 @@ TEST(OfficeProfiles, TheSocketFilesOfAnOfficeAreNamedAfterItsPipeAndProfile) {
     EXPECT_EQ(files[2], fs::path("/var/tmp/OSL_PIPE_" + user + "_zorv-1-2-abc"));
 }
 
-TEST(WordVersion, LibreOfficeReadingWord2007TemplatesIsVersion16) {
+TEST(WordVersion, LibreOffice7AndLaterIsVersion16AndOlderKeepsItsOwnVersion) {
     const std::pair<const char*, const char*> cases[] = {
-        {"7.4", "16.0"}, {"24.2", "16.0"}, {"4.0", "16.0"},
-        {"3.6", "11.0"}, {"", "11.0"},     {"beta", "11.0"},
+        {"7.4.7.2", "16.0"}, {"7.0", "16.0"}, {"24.2", "16.0"}, {"6.4.7.2", "6.4.7.2"},
+        {"4.0", "4.0"},      {"", ""},        {"beta", "beta"},
     };
     for (const auto& [product, word] : cases) {
         EXPECT_EQ(WordVersionForLibreOffice(product), word) << product;

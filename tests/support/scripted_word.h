@@ -54,15 +54,21 @@ class ScriptedWordFactory : public WordFactory {
     std::optional<long> createError;  // Create throws this number
     std::function<std::string()> version = [] { return std::string("16.0"); };
 
-    std::unique_ptr<WordApplication> Create() override {
-        log_.push_back("word create");
+    std::unique_ptr<WordApplication> Create() override { return Made("word create"); }
+    // Start-up asks only for the version.
+    std::unique_ptr<WordApplication> CreateForVersion() override {
+        return Made("word create for version");
+    }
+
+  private:
+    std::unique_ptr<WordApplication> Made(const char* event) {
+        log_.push_back(event);
         if (createError) {
             throw ZorvError(*createError, StandardErrorText(*createError));
         }
         return std::make_unique<ScriptedWord>(log_, version);
     }
 
-  private:
     std::vector<std::string>& log_;
 };
 
