@@ -654,11 +654,6 @@ Flow Run::WordGone(long number, const std::string& description, Turn* turn) {
     if (turn == nullptr) {
         return Flow::Next;
     }
-    if (window_.CancelRequested() && turn->stage != Stage::Viewing) {
-        // Ended because the user cancelled while it was working (or gone
-        // just then): nothing is made again.
-        return Flow::EndRun;
-    }
     switch (turn->stage) {
         case Stage::Viewing:
             // The user quit the word processor with the report.
@@ -670,6 +665,11 @@ Flow Run::WordGone(long number, const std::string& description, Turn* turn) {
             return Flow::Next;
         case Stage::Preparing:
             break;
+    }
+    if (window_.CancelRequested()) {
+        // Ended because the user cancelled while it was working (or gone
+        // just then): nothing is made again.
+        return Flow::EndRun;
     }
     if (turn->redos == kMaxRedosAfterWordGone) {
         ShowUnexpected(turn, number, description);
