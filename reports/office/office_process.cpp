@@ -265,6 +265,39 @@ int CleanUpStaleOffices(const fs::path& root) {
     return removed;
 }
 
+pid_t SpawnInOwnGroup(const std::string& program, const std::vector<std::string>& arguments,
+                      posix_spawn_file_actions_t& actions, char* const* environment) {
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    // Our own descriptors (other offices' pipes among them) stay with us.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
+                                   environment != nullptr ? environment : environ);
+    posix_spawnattr_destroy(&attributes);
+    if (result != 0) {
+        throw std::system_error(result, std::generic_category(), program);
+    }
+    return pid;
+}
+
 OfficeProcess::~OfficeProcess() {
     Kill();
     ReleaseGuard();
@@ -353,33 +386,11 @@ void OfficeProcess::ReleaseGuard() noexcept {
 void OfficeProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
                           const fs::path& log, const fs::path& temporaryFolder) {
     ReleaseGuard();
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    // Our own descriptors (other offices' pipes among them) stay with us.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     // The environment as ours, with the temporary folder replaced.
     std::vector<std::string> variables;
@@ -402,13 +413,13 @@ void OfficeProcess::Start(const std::string& program, const std::vector<std::str
     envp.push_back(nullptr);
 
     pid_t pid = -1;
-    const int result =
-        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0) {
-        throw std::system_error(result, std::generic_category(), program);
+    try {
+        pid = SpawnInOwnGroup(program, arguments, actions, envp.data());
+    } catch (...) {
+        posix_spawn_file_actions_destroy(&actions);
+        throw;
     }
+    posix_spawn_file_actions_destroy(&actions);
     pid_ = pid;
     reaped_ = false;
     StartGuard();

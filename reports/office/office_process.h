@@ -8,6 +8,7 @@
 // counts as stale, and is ended, only when that client is no longer alive.
 #pragma once
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -47,6 +48,14 @@ std::vector<std::filesystem::path> OfficeSocketFiles(const std::filesystem::path
                                                      const std::string& pipeName);
 // Removes those of them that are sockets of this user.
 void RemoveOfficeSocketFiles(const std::filesystem::path& profile, const std::string& pipeName);
+
+// Starts `program` with `arguments` (no shell) in a process group of its own,
+// no signal blocked and every signal at its default.  `actions` set up the
+// child's standard descriptors; every descriptor from 3 on is closed.  The
+// child gets `environment` (a null-ended list), or ours when it is null.
+// Returns the PID; throws std::system_error when the program cannot start.
+pid_t SpawnInOwnGroup(const std::string& program, const std::vector<std::string>& arguments,
+                      posix_spawn_file_actions_t& actions, char* const* environment = nullptr);
 
 // One instance folder, owned by this process: made in the constructor,
 // removed with everything in it by Remove().
