@@ -5,10 +5,13 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/report_run.h"
+#include "app/core/error.h"
 #include "app/desktop/program_parts.h"
 #include "reports/office/libreoffice_word.h"
+#include "reports/word.h"
 
 int main(int argc, char** argv) {
+    zorv::AddErrorTexts(&zorv::WordErrorText);
     if (zorv::cli::IsCommandLineInvocation(argc, argv)) {
         zorv::cli::CommandLineEdges edges;
         edges.wordFactory = [] {

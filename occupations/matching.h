@@ -11,7 +11,7 @@
 #include "occupations/occupation_match.h"
 #include "occupations/occupation_table.h"
 #include "occupations/sort_by_score.h"
-#include "reports/progress.h"
+#include "app/core/progress.h"
 #include "scoring/score_arrays.h"
 
 namespace zorv {

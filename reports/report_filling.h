@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "occupations/occupation_match.h"
-#include "reports/progress.h"
+#include "app/core/progress.h"
 #include "reports/word.h"
 #include "scoring/score_arrays.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "examinee/examinee_list.h"
-#include "reports/progress.h"
+#include "app/core/progress.h"
 
 namespace zorv {
 

@@ -18,14 +18,18 @@ inline constexpr long kDisconnected = -2147417848;       // 0x80010108: the inst
 inline constexpr long kServerUnavailable = -2147023174;  // 0x800706BA: the instance has gone away
 inline constexpr long kObjectNotSet = 91;                // no instance object
 inline constexpr long kRemoteServerUnavailable = 462;
-inline constexpr long kCannotCreateObject = 429;      // no instance can be created
-inline constexpr long kTemplateNotOpened = 5151;      // AddDocument cannot open the template
-inline constexpr long kFileNameNotPossible = 5487;    // SaveAs cannot write that name there
+inline constexpr long kCannotCreateObject = 429;    // no instance can be created
+inline constexpr long kTemplateNotOpened = 5151;    // AddDocument cannot open the template
+inline constexpr long kFileNameNotPossible = 5487;  // SaveAs cannot write that name there
 // Raised by document operations the way Word raises them.
 inline constexpr long kNoDocumentOpen = 4248;       // no active document
 inline constexpr long kBookmarkMissing = 5101;      // GoToBookmark: no such bookmark
 inline constexpr long kMacroMissing = -2147352573;  // 0x80020003: Run: no such macro
 }  // namespace word_errors
+
+// The standard text of a number above, or null for any other number; the
+// program adds it to the error texts (AddErrorTexts) at its start.
+const char* WordErrorText(long number);
 
 // True for the numbers that say the instance has gone away.
 inline bool IsWordGone(long number) {
@@ -36,7 +40,7 @@ inline bool IsWordGone(long number) {
 // One running instance of the word processor, started for this program alone:
 // closing its documents and quitting it touch no other instance the user runs.
 class WordApplication {
-public:
+  public:
     virtual ~WordApplication() = default;
 
     // Text whose leading number is the major version in Word's numbering.
@@ -95,7 +99,7 @@ public:
 // Creates instances ("Word.Application").  Throws ZorvError 429 when no
 // instance can be created.
 class WordFactory {
-public:
+  public:
     virtual ~WordFactory() = default;
     virtual std::unique_ptr<WordApplication> Create() = 0;
     // An instance for learning the version (start-up's look at the word

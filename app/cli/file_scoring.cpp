@@ -2,7 +2,7 @@
 
 #include "app/core/error.h"
 #include "occupations/matching.h"
-#include "reports/progress.h"
+#include "app/core/progress.h"
 #include "reports/scoring_run_texts.h"
 #include "scoring/conversion.h"
 #include "scoring/raw_scoring.h"

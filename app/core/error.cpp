@@ -1,10 +1,35 @@
 #include "app/core/error.h"
 
+#include <algorithm>
+#include <mutex>
 #include <utility>
-
-#include "reports/word.h"
+#include <vector>
 
 namespace zorv {
+
+namespace {
+
+std::mutex sourcesMutex;
+
+std::vector<ErrorTextSource>& Sources() {
+    static std::vector<ErrorTextSource> sources;
+    return sources;
+}
+
+std::vector<ErrorTextSource> ErrorTextSources() {
+    const std::lock_guard lock(sourcesMutex);
+    return Sources();
+}
+
+}  // namespace
+
+void AddErrorTexts(ErrorTextSource source) {
+    const std::lock_guard lock(sourcesMutex);
+    auto& sources = Sources();
+    if (source != nullptr && std::find(sources.begin(), sources.end(), source) == sources.end()) {
+        sources.push_back(source);
+    }
+}
 
 ZorvError::ZorvError(long number, std::string description)
     : std::runtime_error(description), number_(number), description_(std::move(description)) {}
@@ -70,15 +95,12 @@ std::string StandardErrorText(long number) {
         case kOpenedExclusivelyElsewhere:
             return "You attempted to open a database that is already opened exclusively by "
                    "another user.  Try again when the database is available";
-        case word_errors::kDisconnected:
-            return "The object invoked has disconnected from its clients";
-        case word_errors::kServerUnavailable:
-            return "The RPC server is unavailable";
-        case word_errors::kTemplateNotOpened:
-            return "LibreOffice could not open the document or its template";
-        case word_errors::kFileNameNotPossible:
-            return "LibreOffice cannot save the document under that name in that location";
         default:
+            for (const ErrorTextSource source : ErrorTextSources()) {
+                if (const char* text = source(number)) {
+                    return text;
+                }
+            }
             return "Application-defined or object-defined error";
     }
 }

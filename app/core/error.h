@@ -9,7 +9,8 @@ namespace zorv {
 
 // Error numbers the program raises or decides on.  Run-time, database and
 // word-processor failures keep the numbers their handlers test for; the
-// word processor's own numbers are in reports/word.h.
+// word processor's own numbers, and their standard texts, are in
+// reports/word.h.
 namespace errors {
 // Run-time errors.
 inline constexpr long kInvalidProcedureCall = 5;
@@ -61,6 +62,13 @@ class ZorvError : public std::runtime_error {
 // (without a closing full stop).  Numbers without a text of their own give
 // "Application-defined or object-defined error".
 std::string StandardErrorText(long number);
+
+// The standard texts of numbers that belong to a layer above this one (the
+// word processor's): a source gives the text of a number it knows, else
+// nothing.  The program adds each source once, at its start;
+// StandardErrorText asks them for the numbers it does not know itself.
+using ErrorTextSource = const char* (*)(long number);
+void AddErrorTexts(ErrorTextSource source);
 
 // The short form of an error message: "Error " + number + "." + CR LF +
 // "Error:  " + the standard text, followed by "." when `closingFullStop`.

@@ -4,6 +4,7 @@
 
 #include "app/core/error.h"
 #include "reports/report_contract.h"
+#include "reports/word.h"
 #include "tests/support/recording_progress.h"
 #include "tests/support/recording_word.h"
 #include "tools/examinee_generator.h"
@@ -294,6 +295,17 @@ TEST(InsertPercentiles, TheOfficeGoneEndsTheFillerWithItsNumber) {
     }
     EXPECT_EQ(word.macroRuns.size(), 2u);
     EXPECT_DOUBLE_EQ(progress.examinee, 2 / 9.0 * 50);
+}
+
+TEST(WordErrorTexts, TheWordProcessorsNumbersGetTheirTextsOnceAdded) {
+    EXPECT_EQ(WordErrorText(errors::kPathNotFound), nullptr);
+    AddErrorTexts(&WordErrorText);
+    AddErrorTexts(&WordErrorText);  // once is enough; twice changes nothing
+    EXPECT_EQ(StandardErrorText(word_errors::kServerUnavailable), "The RPC server is unavailable");
+    EXPECT_EQ(ShortErrorMessage(word_errors::kTemplateNotOpened, true),
+              "Error 5151.\r\nError:  LibreOffice could not open the document or its template.");
+    EXPECT_EQ(StandardErrorText(errors::kPathNotFound), "Path not found");
+    EXPECT_EQ(StandardErrorText(123456), "Application-defined or object-defined error");
 }
 
 }  // namespace

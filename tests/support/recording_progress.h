@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/progress.h"
+#include "app/core/progress.h"
 
 namespace zorv::testing {
 
