@@ -26,24 +26,6 @@ class SilentMessageBoxes : public zorv::MessageBoxes {
     zorv::MessageAnswer Show(const zorv::Message&) override { return zorv::MessageAnswer::Ok; }
 };
 
-// Keeps the bars' values, as a window would, and yields to nothing.
-class QuietProgress : public zorv::ScoringProgress {
-  public:
-    double Value(zorv::ProgressBar bar) const override {
-        return bar == zorv::ProgressBar::Overall ? overall_ : examinee_;
-    }
-    void SetValue(zorv::ProgressBar bar, double value) override {
-        (bar == zorv::ProgressBar::Overall ? overall_ : examinee_) = value;
-    }
-    void SetStatus(const std::string&) override {}
-    void YieldToEvents() override {}
-    bool CancelRequested() const override { return false; }
-
-  private:
-    double overall_ = 0;
-    double examinee_ = 0;
-};
-
 // The bundled table, loaded once through the database steps from a copy of
 // our own (opening takes the file's lock).
 const zorv::OccupationTable& BundledTable() {
@@ -72,7 +54,7 @@ const std::vector<std::string>& Records() {
 void ScoreConvertMatch(benchmark::State& state) {
     const auto& table = BundledTable();
     const auto& records = Records();
-    QuietProgress progress;
+    zorv::NoProgress progress;
     zorv::OccupationMatches matches;
     zorv::MatchCounts counts{};
     std::size_t examinees = 0;
@@ -116,7 +98,7 @@ void MatchOnly(benchmark::State& state) {
         zorv::ConvertRawScores(form, raw, examinee.abilities);
         examinees.push_back(examinee);
     }
-    QuietProgress progress;
+    zorv::NoProgress progress;
     zorv::OccupationMatches matches;
     zorv::MatchCounts counts{};
     std::size_t answered = 0;

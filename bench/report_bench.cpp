@@ -55,7 +55,7 @@ void OneExamineeReport(benchmark::State& state, const char* templateName) {
         const auto t1 = Clock::now();
         word.AddDocument(templatePath);
         const auto t2 = Clock::now();
-        zorv::tools::QuietProgress progress;
+        zorv::NoProgress progress;
         zorv::tools::FillReport(word, progress, examinee, temp.path().string());
         const auto t3 = Clock::now();
         const auto name = "report-" + std::to_string(++saved) + ".doc";

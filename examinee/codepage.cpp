@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "app/core/general_utility.h"
+
 namespace zorv {
 namespace {
 
@@ -19,19 +21,6 @@ char32_t CodePoint(unsigned char byte) {
         return kHighControlBlock[byte - 0x80];
     }
     return byte;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 }  // namespace

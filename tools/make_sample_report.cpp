@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         options.printToFile = (folder / "000482913.pdf").string();
         zorv::LibreOfficeWord word(options);
         word.AddDocument(templatePath);
-        zorv::tools::QuietProgress progress;
+        zorv::NoProgress progress;
         zorv::tools::FillReport(word, progress, zorv::tools::MakeSampleExaminee(), folder.string());
         word.SaveAs("000482913.doc");
         word.PrintOut();

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "occupations/occupation_match.h"
 #include "app/core/progress.h"
+#include "occupations/occupation_match.h"
 #include "reports/word.h"
 #include "scoring/score_arrays.h"
 
@@ -25,21 +25,6 @@ struct SampleExaminee {
 // four in zone 2 (one of them footnoted), nine in zone 3, six in zone 4, two
 // in zone 5; Finger Dexterity has no score.
 SampleExaminee MakeSampleExaminee();
-
-// Progress that nobody watches and that is never cancelled.
-class QuietProgress : public ScoringProgress {
-  public:
-    double Value(ProgressBar bar) const override { return values_[static_cast<int>(bar)]; }
-    void SetValue(ProgressBar bar, double value) override {
-        values_[static_cast<int>(bar)] = value;
-    }
-    void SetStatus(const std::string&) override {}
-    void YieldToEvents() override {}
-    bool CancelRequested() const override { return false; }
-
-  private:
-    double values_[2] = {0, 0};
-};
 
 // On the active document: "OnOpen", the empty "Transfer" property,
 // "DontPrintInTheBackground", the four fillers, "GoToEndOfDocument",

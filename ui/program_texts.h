@@ -7,9 +7,8 @@ namespace zorv::ui {
 // the main window's caption.
 inline constexpr char kApplicationTitle[] = "Vocarra® Aptivane Scoring Program";
 
-// The help file as the closing routine names it, and the name under which
-// the main window asks for it in the program's folder.
-inline constexpr char kHelpFileName[] = "Help.hlp";
+// The name under which the main window asks for the help file in the
+// program's folder (its own name, kHelpFileName, is the closing routine's).
 inline constexpr char kHelpFileNameForCommands[] = "help.hlp";
 
 // Help keywords the help file must carry.

@@ -1,8 +1,8 @@
 #include "app/cli/file_scoring.h"
 
 #include "app/core/error.h"
-#include "occupations/matching.h"
 #include "app/core/progress.h"
+#include "occupations/matching.h"
 #include "reports/scoring_run_texts.h"
 #include "scoring/conversion.h"
 #include "scoring/raw_scoring.h"
@@ -10,24 +10,6 @@
 
 namespace zorv::cli {
 namespace {
-
-// The command line shows no progress bars.
-class NoProgress : public ScoringProgress {
-  public:
-    double Value(ProgressBar bar) const override {
-        return bar == ProgressBar::Overall ? overall_ : examinee_;
-    }
-    void SetValue(ProgressBar bar, double value) override {
-        (bar == ProgressBar::Overall ? overall_ : examinee_) = value;
-    }
-    void SetStatus(const std::string&) override {}
-    void YieldToEvents() override {}
-    bool CancelRequested() const override { return false; }
-
-  private:
-    double overall_ = 0;
-    double examinee_ = 0;
-};
 
 void Match(RecordResult& record, const OccupationTable& occupations, ScoringProgress& progress,
            OccupationMatches& matches, MessageBoxes& messages) {

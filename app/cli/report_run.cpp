@@ -153,16 +153,6 @@ std::string FolderOfExamineeFile(const std::string& file) {
     return std::filesystem::path(AbsolutePath(file)).parent_path().string();
 }
 
-bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int StandardErrorColumns() {
     if (::isatty(STDERR_FILENO) == 0) {
         return 0;

@@ -40,9 +40,6 @@ std::string AbsolutePath(const std::string& path);
 // the report folder.
 std::string FolderOfExamineeFile(const std::string& file);
 
-// True when a display is there to show a report on.
-bool HasDisplay();
-
 // The width of the terminal on standard error, or 0 when it is not a terminal.
 int StandardErrorColumns();
 

@@ -38,6 +38,14 @@ std::string FolderOfPath(std::string_view path);
 // give its nearest end, and NaN gives the lower end.
 std::int16_t RoundHalfUp(double x);
 
+// Appends the code point `cp` (at most 0x10FFFF, no surrogate) to `out` in
+// UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
+// True when the environment names a display (DISPLAY or WAYLAND_DISPLAY set
+// and not empty) that windows, the office's among them, can be shown on.
+bool HasDisplay();
+
 // Exchanges the contents of `a` and `b`.
 template <typename T>
 void SwapValues(T& a, T& b) {

@@ -13,7 +13,7 @@ enum class ProgressBar {
 };
 
 class ScoringProgress {
-public:
+  public:
     virtual ~ScoringProgress() = default;
 
     // The bar's value as last set; values may be fractional.
@@ -25,6 +25,23 @@ public:
     virtual void YieldToEvents() = 0;
     // True once the user has asked to stop the run.
     virtual bool CancelRequested() const = 0;
+};
+
+// Progress that nobody watches and that is never cancelled: for work done
+// without a window (the command line's scoring, tools, benchmarks).  The
+// bars keep their values, as matching reads them back.
+class NoProgress : public ScoringProgress {
+  public:
+    double Value(ProgressBar bar) const override { return values_[static_cast<int>(bar)]; }
+    void SetValue(ProgressBar bar, double value) override {
+        values_[static_cast<int>(bar)] = value;
+    }
+    void SetStatus(const std::string&) override {}
+    void YieldToEvents() override {}
+    bool CancelRequested() const override { return false; }
+
+  private:
+    double values_[2] = {0, 0};
 };
 
 }  // namespace zorv

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "app/core/close_application.h"
 #include "app/core/error.h"
 
 namespace zorv::desktop {
@@ -148,7 +149,7 @@ StartupOutcome Startup::Run() {
 
         Try([&] { d_.openDatabase(state_.occupationsDatabasePath); });
         Try([&] { d_.showMainWindow(); });
-        Try([&] { d_.setHelpFile(state_.appFolder + "/" + kHelpFile); });
+        Try([&] { d_.setHelpFile(state_.appFolder + "/" + kHelpFileName); });
         d_.pointer.RestorePointer();
     } catch (const StartupStopped&) {
         d_.pointer.RestorePointer();

@@ -30,7 +30,6 @@ inline constexpr char kNoVersion[] = "<none>";
 
 inline constexpr char kDatabaseFileName[] = "OccData";
 inline constexpr char kDatabaseFileExtension[] = "mdb";
-inline constexpr char kHelpFile[] = "Help.hlp";
 
 inline constexpr char kWordNotFoundTitle[] = "LibreOffice Writer Not Found";
 inline constexpr char kWordNotFoundA[] =

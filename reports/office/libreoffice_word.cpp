@@ -61,6 +61,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/core/general_utility.h"
 #include "reports/office/office_errors.h"
 #include "reports/office/office_profile.h"
 #include "reports/office/office_session.h"
@@ -132,16 +133,6 @@ class DisposeFlag : public cppu::WeakImplHelper1<css::lang::XEventListener> {
   private:
     std::shared_ptr<std::atomic<bool>> flag_;
 };
-
-bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 ZorvError CannotStart(const std::string& reason) {
     return ZorvError(word_errors::kCannotCreateObject,
@@ -291,7 +282,7 @@ void LibreOfficeWord::Impl::EndOffice() noexcept {
 }
 
 void LibreOfficeWord::Impl::Start() {
-    headless = !office::HasDisplay();
+    headless = !HasDisplay();
     const std::vector<std::string> arguments = {
         office::UserInstallationArgument(folder.profile()),
         headless ? "--headless" : "--invisible",

@@ -202,15 +202,6 @@ OccupationTable ThreeOccupationsTable() {
     });
 }
 
-class QuietProgress : public ScoringProgress {
-  public:
-    double Value(ProgressBar) const override { return 0; }
-    void SetValue(ProgressBar, double) override {}
-    void SetStatus(const std::string&) override {}
-    void YieldToEvents() override {}
-    bool CancelRequested() const override { return false; }
-};
-
 // Every accepted record lists, zone by zone, what matching its ability scores
 // gives: code, title as stored, strength and footnote.
 TEST(ScoreCommand, JsonListsEachExamineesOccupationsByZone) {
@@ -222,7 +213,7 @@ TEST(ScoreCommand, JsonListsEachExamineesOccupationsByZone) {
     ASSERT_EQ(run.status, cli::kExitOk) << run.err;
     const auto doc = json::parse(run.out);
     const auto table = ThreeOccupationsTable();
-    QuietProgress progress;
+    NoProgress progress;
     int listed = 0;
     for (const auto& record : doc["records"]) {
         ASSERT_TRUE(record["accepted"]);

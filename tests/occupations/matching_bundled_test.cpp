@@ -24,15 +24,6 @@
 namespace zorv {
 namespace {
 
-class NullProgress : public ScoringProgress {
-  public:
-    double Value(ProgressBar) const override { return 0; }
-    void SetValue(ProgressBar, double) override {}
-    void SetStatus(const std::string&) override {}
-    void YieldToEvents() override {}
-    bool CancelRequested() const override { return false; }
-};
-
 struct Entry {
     double correlation;
     double distance;
@@ -141,7 +132,7 @@ TEST(MatchOccupations, BundledTableAgreesWithAnIndependentRanking) {
     int examinees = 0;
     OccupationMatches matches;
     MatchCounts counts{};
-    NullProgress progress;
+    NoProgress progress;
     for (const auto& record : tools::GenerateValidRecords(300, 11)) {
         std::string form;
         RawScores raw{};

@@ -287,7 +287,7 @@ TEST(LibreOfficeWord, PrintsTheReportIntoAFile) {
     options.printToFile = (temp.path() / "printed.pdf").string();
     LibreOfficeWord word(options);
     word.AddDocument(TemplatePath("Report.dot"));
-    tools::QuietProgress progress;
+    NoProgress progress;
     tools::FillReport(word, progress, tools::MakeSampleExaminee(), temp.path().string());
     word.PrintOut();
     ASSERT_EQ(ReadFile(options.printToFile).substr(0, 5), "%PDF-");
@@ -329,7 +329,7 @@ TEST(LibreOfficeWord, KillingTheOfficeWhileFillingGivesAWordIsGoneNumber) {
         }
     }
     ASSERT_TRUE(killed);
-    tools::QuietProgress progress;
+    NoProgress progress;
     try {
         InsertRawScores(word, progress, sample.raw, kReportPartItemCounts, sample.uncorrected);
         FAIL() << "expected the office to be gone";
