@@ -4,45 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/core/close_application.h"
-#include "occupations/jet/jet_database.h"
+#include "bench/bundled_table.h"
 #include "occupations/matching.h"
-#include "occupations/occupations_database.h"
 #include "scoring/conversion.h"
 #include "scoring/raw_scoring.h"
 #include "tools/examinee_generator.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-class SilentMessageBoxes : public zorv::MessageBoxes {
-  public:
-    zorv::MessageAnswer Show(const zorv::Message&) override { return zorv::MessageAnswer::Ok; }
-};
-
-// The bundled table, loaded once through the database steps from a copy of
-// our own (opening takes the file's lock).
-const zorv::OccupationTable& BundledTable() {
-    static SilentMessageBoxes messages;
-    static zorv::jet::JetEngine engine;
-    static zorv::OccupationsDatabase database(engine, messages, [](bool) {});
-    static const bool loaded = [] {
-        const auto copy = fs::temp_directory_path() / "zorv-bench-matching-OccData.mdb";
-        fs::copy_file(fs::path(ZORV_PROGRAM_DIR) / "OccData.mdb", copy,
-                      fs::copy_options::overwrite_existing);
-        return zorv::RunDatabaseSteps(database, zorv::EngineSettings{}, copy.string());
-    }();
-    if (!loaded) {
-        throw std::runtime_error("the bundled occupation table did not load");
-    }
-    return database.Table();
-}
 
 const std::vector<std::string>& Records() {
     static const auto records = zorv::tools::GenerateValidRecords(2000, 42);
@@ -52,7 +23,7 @@ const std::vector<std::string>& Records() {
 // Per examinee: raw scoring, conversion and matching, as the scoring run
 // does them.
 void ScoreConvertMatch(benchmark::State& state) {
-    const auto& table = BundledTable();
+    const auto& table = zorv::bench::BundledOccupationTable();
     const auto& records = Records();
     zorv::NoProgress progress;
     zorv::OccupationMatches matches;
@@ -82,7 +53,7 @@ BENCHMARK(ScoreConvertMatch)->Unit(benchmark::kMillisecond);
 
 // Matching alone, on examinees scored and converted beforehand.
 void MatchOnly(benchmark::State& state) {
-    const auto& table = BundledTable();
+    const auto& table = zorv::bench::BundledOccupationTable();
     struct Examinee {
         zorv::AbilityScores abilities{};
         zorv::PartOmittedFlags omitted{};

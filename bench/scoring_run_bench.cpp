@@ -19,9 +19,8 @@
 #include <vector>
 
 #include "app/core/close_application.h"
+#include "bench/bundled_table.h"
 #include "examinee/memory_examinee_list.h"
-#include "occupations/jet/jet_database.h"
-#include "occupations/occupations_database.h"
 #include "reports/office/libreoffice_word.h"
 #include "reports/report_contract.h"
 #include "reports/scoring_run.h"
@@ -194,24 +193,8 @@ class QuietWindow : public zorv::ScoringRunWindow {
     double values_[2] = {0, 0};
 };
 
-const zorv::OccupationTable& BundledTable() {
-    static SilentMessageBoxes messages;
-    static zorv::jet::JetEngine engine;
-    static zorv::OccupationsDatabase database(engine, messages, [](bool) {});
-    static const bool loaded = [] {
-        const auto copy = fs::temp_directory_path() / "zorv-bench-run-OccData.mdb";
-        fs::copy_file(fs::path(ZORV_PROGRAM_DIR) / "OccData.mdb", copy,
-                      fs::copy_options::overwrite_existing);
-        return zorv::RunDatabaseSteps(database, zorv::EngineSettings{}, copy.string());
-    }();
-    if (!loaded) {
-        throw std::runtime_error("the bundled occupation table did not load");
-    }
-    return database.Table();
-}
-
 void WholeRunWithSaving(benchmark::State& state) {
-    const auto& table = BundledTable();
+    const auto& table = zorv::bench::BundledOccupationTable();
     const auto records = zorv::tools::GenerateValidRecords(kExaminees, 2024);
     std::vector<std::size_t> accepted(records.size());
     for (std::size_t i = 0; i < accepted.size(); ++i) {
