@@ -5,8 +5,8 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/report_run.h"
-#include "app/core/error.h"
 #include "app/desktop/program_parts.h"
+#include "base/error.h"
 #include "reports/office/libreoffice_word.h"
 #include "reports/word.h"
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 #include "occupations/engine_settings.h"
 #include "occupations/jet/jet_database.h"
 #include "occupations/occupations_database.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/core/close_application.h"
+#include "base/close_application.h"
 #include "occupations/jet/jet_database.h"
 #include "occupations/occupations_database.h"
 #include "tools/jet_writer.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/close_application.h"
+#include "base/close_application.h"
 #include "bench/bundled_table.h"
 #include "examinee/memory_examinee_list.h"
 #include "reports/office/libreoffice_word.h"

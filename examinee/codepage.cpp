@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 
 namespace zorv {
 namespace {

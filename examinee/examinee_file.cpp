@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "app/core/error.h"
+#include "base/error.h"
 
 namespace zorv {
 namespace {

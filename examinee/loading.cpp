@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 #include "examinee/scan_sheet.h"
 
 namespace zorv {

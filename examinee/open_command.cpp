@@ -5,9 +5,9 @@
 #include <limits>
 #include <utility>
 
-#include "app/core/error.h"
-#include "app/core/general_utility.h"
-#include "app/core/system_memory.h"
+#include "base/error.h"
+#include "base/general_utility.h"
+#include "base/system_memory.h"
 #include "examinee/examinee_file.h"
 
 namespace zorv {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/core/message_box.h"
-#include "app/core/settings.h"
+#include "base/message_box.h"
+#include "base/settings.h"
 #include "examinee/examinee_list.h"
 #include "examinee/loading.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
 #include "examinee/record_layout.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 
 namespace zorv {
 

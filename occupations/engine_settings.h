@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "app/core/settings.h"
+#include "base/settings.h"
 #include "occupations/table_source.h"
 
 namespace zorv {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "occupations/sort_by_score.h"
 #include "scoring/statistics.h"
 

@@ -8,10 +8,10 @@
 
 #include <span>
 
+#include "base/progress.h"
 #include "occupations/occupation_match.h"
 #include "occupations/occupation_table.h"
 #include "occupations/sort_by_score.h"
-#include "app/core/progress.h"
 #include "scoring/score_arrays.h"
 
 namespace zorv {

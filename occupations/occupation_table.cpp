@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "app/core/error.h"
-#include "app/core/general_utility.h"
+#include "base/error.h"
+#include "base/general_utility.h"
 
 namespace zorv {
 

@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "app/core/error.h"
+#include "base/error.h"
 
 namespace zorv {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 #include "occupations/occupation_table.h"
 #include "occupations/table_source.h"
 

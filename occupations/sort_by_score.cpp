@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 
 namespace zorv {
 namespace {

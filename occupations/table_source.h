@@ -5,7 +5,7 @@
 // through libmdb (occupations/jet/); tests use doubles.
 //
 // Every failure is thrown as a ZorvError carrying the engine's error number
-// (errors:: in app/core/error.h) and a description a person can act on.
+// (errors:: in base/error.h) and a description a person can act on.
 #pragma once
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/core/folder_routines.h"
-#include "app/core/general_utility.h"
+#include "base/folder_routines.h"
+#include "base/general_utility.h"
 
 namespace zorv {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
 #include "examinee/scan_sheet.h"

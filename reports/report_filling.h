@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/progress.h"
 #include "occupations/occupation_match.h"
-#include "app/core/progress.h"
 #include "reports/word.h"
 #include "scoring/score_arrays.h"
 

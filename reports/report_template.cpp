@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 
 namespace zorv {
 

@@ -7,10 +7,10 @@
 #include <new>
 #include <utility>
 
-#include "app/core/error.h"
-#include "app/core/file_routines.h"
-#include "app/core/folder_routines.h"
-#include "app/core/general_utility.h"
+#include "base/error.h"
+#include "base/file_routines.h"
+#include "base/folder_routines.h"
+#include "base/general_utility.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
 #include "examinee/scan_sheet.h"

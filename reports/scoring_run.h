@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 #include "examinee/loading.h"
 #include "occupations/occupation_table.h"
 #include "reports/scoring_run_window.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 
 namespace zorv::run_texts {
 

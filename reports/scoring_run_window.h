@@ -12,8 +12,8 @@
 #include <chrono>
 #include <string>
 
+#include "base/progress.h"
 #include "examinee/examinee_list.h"
-#include "app/core/progress.h"
 
 namespace zorv {
 

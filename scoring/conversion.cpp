@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "scoring/norm_tables.h"
 
 namespace zorv {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "examinee/record_layout.h"
 #include "scoring/answer_keys.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "reports/office/libreoffice_word.h"
 #include "tools/sample_report.h"
 

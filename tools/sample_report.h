@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/core/progress.h"
+#include "base/progress.h"
 #include "occupations/occupation_match.h"
 #include "reports/word.h"
 #include "scoring/score_arrays.h"

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <iostream>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "ui/about_screen.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"

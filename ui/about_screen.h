@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <array>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 
 namespace zorv::ui {
 

@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/cancel_flag.h"
-#include "app/core/message_box.h"
+#include "base/cancel_flag.h"
+#include "base/message_box.h"
 
 namespace zorv::ui {
 

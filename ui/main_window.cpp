@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/report_folder.h"
+#include "base/report_folder.h"
 #include "ui/about_screen.h"
 #include "ui/common_dialog_window.h"
 #include "ui/fonts.h"

@@ -26,9 +26,9 @@
 #include <optional>
 #include <string>
 
-#include "app/core/cancel_flag.h"
-#include "app/core/message_box.h"
-#include "app/core/settings.h"
+#include "base/cancel_flag.h"
+#include "base/message_box.h"
+#include "base/settings.h"
 #include "examinee/open_command.h"
 #include "examinee/selection_tools.h"
 #include "occupations/occupation_table.h"

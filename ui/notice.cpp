@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFile>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "ui/fonts.h"
 #include "ui/program_texts.h"
 #include "ui/rtf_reader.h"

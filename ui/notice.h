@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 #include "ui/program_folder.h"
 #include "ui/startup_window.h"
 

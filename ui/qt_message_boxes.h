@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 
 namespace zorv::ui {
 

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "app/core/pointer.h"
+#include "base/pointer.h"
 
 namespace zorv::ui {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 
 namespace zorv::ui {
 

@@ -1,7 +1,7 @@
 #include "app/cli/file_scoring.h"
 
-#include "app/core/error.h"
-#include "app/core/progress.h"
+#include "base/error.h"
+#include "base/progress.h"
 #include "occupations/matching.h"
 #include "reports/scoring_run_texts.h"
 #include "scoring/conversion.h"

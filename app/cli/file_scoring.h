@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 #include "examinee/loading.h"
 #include "examinee/scan_sheet.h"
 #include "occupations/occupation_match.h"

@@ -15,9 +15,9 @@
 #include <unordered_map>
 
 #include "app/cli/text_message_boxes.h"
-#include "app/core/error.h"
-#include "app/core/file_routines.h"
-#include "app/core/general_utility.h"
+#include "base/error.h"
+#include "base/file_routines.h"
+#include "base/general_utility.h"
 #include "examinee/examinee_text.h"
 #include "examinee/loading.h"
 #include "reports/report_template.h"

@@ -1,6 +1,6 @@
 #include "app/cli/text_message_boxes.h"
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
 #include "reports/report_file_name.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/cli/file_scoring.h"
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 
 namespace zorv::cli {
 

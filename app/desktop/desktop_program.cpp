@@ -9,11 +9,11 @@
 #include <new>
 #include <string_view>
 
-#include "app/core/cancel_flag.h"
-#include "app/core/close_application.h"
-#include "app/core/program_usage.h"
 #include "app/desktop/single_instance.h"
 #include "app/desktop/startup.h"
+#include "base/cancel_flag.h"
+#include "base/close_application.h"
+#include "base/program_usage.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/notice.h"

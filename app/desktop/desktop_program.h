@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/core/message_box.h"
-#include "app/core/pointer.h"
-#include "app/core/settings.h"
+#include "base/message_box.h"
+#include "base/pointer.h"
+#include "base/settings.h"
 #include "occupations/occupation_table.h"
 #include "reports/word.h"
 #include "ui/help_window.h"

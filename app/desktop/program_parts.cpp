@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "app/core/close_application.h"
-#include "app/core/file_routines.h"
 #include "app/desktop/desktop_program.h"
 #include "app/desktop/single_instance.h"
 #include "app/qt/qt_pointer.h"
 #include "app/qt/qt_settings_store.h"
+#include "base/close_application.h"
+#include "base/file_routines.h"
 #include "occupations/engine_settings.h"
 #include "occupations/jet/jet_database.h"
 #include "occupations/occupations_database.h"

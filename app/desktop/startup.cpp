@@ -5,8 +5,8 @@
 #include <cctype>
 #include <charconv>
 
-#include "app/core/close_application.h"
-#include "app/core/error.h"
+#include "base/close_application.h"
+#include "base/error.h"
 
 namespace zorv::desktop {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "app/core/message_box.h"
-#include "app/core/pointer.h"
+#include "base/message_box.h"
+#include "base/pointer.h"
 #include "reports/report_template.h"
 #include "reports/word.h"
 #include "ui/program_folder.h"

@@ -3,7 +3,7 @@
 // is taken away by one RestorePointer.
 #pragma once
 
-#include "app/core/pointer.h"
+#include "base/pointer.h"
 
 namespace zorv {
 

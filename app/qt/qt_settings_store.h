@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/core/settings.h"
+#include "base/settings.h"
 
 class QSettings;
 

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/core/error.h"
-#include "app/core/program_log.h"
+#include "base/error.h"
+#include "base/program_log.h"
 #include "occupations/jet/jet_text.h"
 
 namespace zorv::jet {

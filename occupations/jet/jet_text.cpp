@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "examinee/codepage.h"
 
 namespace zorv::jet {

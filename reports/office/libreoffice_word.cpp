@@ -61,7 +61,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "reports/office/office_errors.h"
 #include "reports/office/office_profile.h"
 #include "reports/office/office_session.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/core/error.h"
+#include "base/error.h"
 
 namespace zorv::office_errors {
 

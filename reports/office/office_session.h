@@ -31,7 +31,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "reports/office/call_watch.h"
 #include "reports/office/libreoffice_word.h"
 #include "reports/office/office_process.h"

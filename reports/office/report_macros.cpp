@@ -36,7 +36,7 @@
 #include <ctime>
 #include <map>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "occupations/occupation_match.h"
 #include "reports/office/office_errors.h"
 #include "reports/office/office_session.h"

@@ -8,8 +8,8 @@
 #include <map>
 #include <optional>
 
-#include "app/core/error.h"
 #include "app/desktop/single_instance.h"
+#include "base/error.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_pointer.h"
 #include "tests/support/scripted_word.h"
@@ -120,8 +120,7 @@ const std::string kWordMessageText =
     "reinstall it (for example: apt install --reinstall libreoffice-writer).";
 
 std::string VersionMessage(const std::string& version) {
-    return kWordMessageText + "\r\n\r\n" +
-           "The version found on this machine was " + version + ".";
+    return kWordMessageText + "\r\n\r\n" + "The version found on this machine was " + version + ".";
 }
 
 TEST_F(StartupTest, RunsEveryStepInOrder) {

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/cli/command_line.h"
-#include "app/core/error.h"
+#include "base/error.h"
 #include "examinee/record_layout.h"
 #include "tests/support/database_fixtures.h"
 #include "tests/support/recording_run_window.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorv {

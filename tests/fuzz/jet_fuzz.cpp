@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/close_application.h"
-#include "app/core/error.h"
+#include "base/close_application.h"
+#include "base/error.h"
 #include "occupations/jet/jet_database.h"
 #include "occupations/occupations_database.h"
 
@@ -46,8 +46,8 @@ void LoadOccupations(const std::vector<unsigned char>& image) {
     zorv::ApplicationCloser* closer = nullptr;
     zorv::OccupationsDatabase database(engine, messages,
                                        [&](bool flag) { closer->CloseApplication(flag); });
-    zorv::ApplicationCloser close(pointer, messages, [&] { database.CloseDatabase(); },
-                                  zorv::ThrowingEnding());
+    zorv::ApplicationCloser close(
+        pointer, messages, [&] { database.CloseDatabase(); }, zorv::ThrowingEnding());
     closer = &close;
     bool loaded = false;
     try {

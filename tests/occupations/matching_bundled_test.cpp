@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/close_application.h"
+#include "base/close_application.h"
 #include "occupations/jet/jet_database.h"
 #include "occupations/matching.h"
 #include "occupations/occupations_database.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "scoring/statistics.h"
 
 namespace zorv {

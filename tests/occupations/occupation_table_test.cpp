@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/core/error.h"
+#include "base/error.h"
 
 namespace zorv {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/close_application.h"
-#include "app/core/error.h"
+#include "base/close_application.h"
+#include "base/error.h"
 #include "occupations/engine_settings.h"
 #include "occupations/jet/jet_database.h"
 #include "tests/support/database_fixtures.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 
 namespace zorv {
 namespace {

@@ -16,7 +16,7 @@
 #include <iterator>
 #include <optional>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "reports/office/office_errors.h"
 #include "reports/office/office_process.h"
 #include "reports/office/office_profile.h"

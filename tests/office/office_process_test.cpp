@@ -19,7 +19,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "reports/office/call_watch.h"
 #include "reports/office/libreoffice_word.h"
 #include "reports/office/office_errors.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "reports/report_contract.h"
 #include "reports/word.h"
 #include "tests/support/recording_progress.h"

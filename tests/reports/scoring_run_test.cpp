@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "examinee/record_layout.h"
 #include "examinee/scan_sheet.h"
 #include "reports/report_file_name.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "scoring/norm_tables.h"
 #include "scoring/statistics.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app/core/settings.h"
+#include "base/settings.h"
 
 namespace zorv::testing {
 

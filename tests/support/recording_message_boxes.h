@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "app/core/message_box.h"
+#include "base/message_box.h"
 
 namespace zorv::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/pointer.h"
+#include "base/pointer.h"
 
 namespace zorv::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/progress.h"
+#include "base/progress.h"
 
 namespace zorv::testing {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "examinee/memory_examinee_list.h"
 #include "reports/scoring_run_window.h"
 #include "tests/support/recording_word.h"

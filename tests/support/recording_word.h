@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "reports/report_contract.h"
 #include "reports/word.h"
 

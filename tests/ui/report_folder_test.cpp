@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/core/folder_routines.h"
+#include "base/folder_routines.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace zorv::ui {

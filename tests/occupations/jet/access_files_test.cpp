@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "occupations/jet/jet_database.h"
 #include "tests/support/database_fixtures.h"
 #include "tests/support/jet_value_text.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "occupations/jet/jet_database.h"
 #include "occupations/jet/jet_text.h"
 #include "tests/support/database_fixtures.h"

@@ -1,4 +1,4 @@
-#include "app/core/program_log.h"
+#include "base/program_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 
 namespace zorv {
 

@@ -1,4 +1,4 @@
-#include "app/core/system_memory.h"
+#include "base/system_memory.h"
 
 #include <sys/resource.h>
 

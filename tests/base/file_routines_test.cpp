@@ -1,11 +1,11 @@
-#include "app/core/file_routines.h"
+#include "base/file_routines.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorv {

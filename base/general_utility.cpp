@@ -1,4 +1,4 @@
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 
 #include <algorithm>
 #include <cmath>

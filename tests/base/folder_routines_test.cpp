@@ -1,13 +1,13 @@
 // FolderExists, SplitPath, the joining of a folder and a file name, and the
 // report folder's chooser start and choice, on real folders of the test's own.
-#include "app/core/folder_routines.h"
+#include "base/folder_routines.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/report_folder.h"
+#include "base/report_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorv {

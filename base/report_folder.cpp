@@ -1,11 +1,11 @@
-#include "app/core/report_folder.h"
+#include "base/report_folder.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "app/core/file_routines.h"
-#include "app/core/folder_routines.h"
-#include "app/core/general_utility.h"
+#include "base/file_routines.h"
+#include "base/folder_routines.h"
+#include "base/general_utility.h"
 
 namespace zorv {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "app/core/message_box.h"
-#include "app/core/pointer.h"
+#include "base/message_box.h"
+#include "base/pointer.h"
 
 namespace zorv {
 

@@ -1,11 +1,11 @@
-#include "app/core/close_application.h"
+#include "base/close_application.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/core/error.h"
+#include "base/error.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/recording_message_boxes.h"
 

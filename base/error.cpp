@@ -1,4 +1,4 @@
-#include "app/core/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,5 +1,5 @@
 // The memory left to the program follows the process's limits.
-#include "app/core/system_memory.h"
+#include "base/system_memory.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "app/core/file_routines.h"
+#include "base/file_routines.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "app/core/error.h"
-#include "app/core/general_utility.h"
+#include "base/error.h"
+#include "base/general_utility.h"
 
 namespace zorv {
 namespace {

@@ -1,5 +1,5 @@
 // Text from input shown safely, and the program's log.
-#include "app/core/program_log.h"
+#include "base/program_log.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/core/general_utility.h"
+#include "base/general_utility.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorv {

@@ -1,11 +1,11 @@
-#include "app/core/folder_routines.h"
+#include "base/folder_routines.h"
 
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
-#include "app/core/file_routines.h"
-#include "app/core/general_utility.h"
+#include "base/file_routines.h"
+#include "base/general_utility.h"
 
 namespace zorv {
 namespace {

@@ -1,12 +1,12 @@
-#include "app/core/close_application.h"
+#include "base/close_application.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <utility>
 
-#include "app/core/error.h"
-#include "app/core/settings.h"
+#include "base/error.h"
+#include "base/settings.h"
 
 namespace zorv {
 
