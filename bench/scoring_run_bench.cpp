@@ -1,9 +1,10 @@
 // A whole scoring run of 20 examinees with saving, on LibreOffice and the
 // bundled OccData.mdb, as "Create Score Reports" runs it: the seconds per
 // examinee, and where they go, with and without the next examinee's office
-// started while a report is saved (ahead:1 and ahead:0).  Every word-processor operation is timed on
-// its way through; what is left is the run's own work (scoring, conversion,
-// matching, the window).  Counters are seconds per examinee.
+// started while a report is saved (ahead:1 and ahead:0).  Every
+// word-processor operation is timed on its way through; what is left is the
+// run's own work (scoring, conversion, matching, the window).  Counters are
+// seconds per examinee.
 //
 // After the run, in the same process, the reference: the floor of an office
 // per examinee, a fresh office (from the same seed profile) that loads one of

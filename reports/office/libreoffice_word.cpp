@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XTopWindow2.hpp>
@@ -53,7 +54,6 @@
 #include <cppuhelper/implbase1.hxx>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
 #include <fstream>
 #include <future>
 #include <iterator>

@@ -764,7 +764,8 @@ TEST(ScoringRun, CancellationPoints) {
         EXPECT_TRUE(h.messages.shown.empty());
         // An instance begun for examinee 3 is dropped, after examinee 2's.
         EXPECT_FALSE(words.ahead);
-        EXPECT_EQ(words.startedAhead, words.handedOutAhead + static_cast<int>(h.Count("drop ahead")));
+        EXPECT_EQ(words.startedAhead,
+                  words.handedOutAhead + static_cast<int>(h.Count("drop ahead")));
         const auto drop = std::find(second, log.end(), "drop ahead");
         if (drop != log.end()) {
             EXPECT_GT(drop - std::find(second, log.end(), "word2 dropped"), 0);
