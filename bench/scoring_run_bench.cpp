@@ -1,8 +1,10 @@
 // A whole scoring run of 20 examinees with saving, on LibreOffice and the
 // bundled OccData.mdb, as "Create Score Reports" runs it: the seconds per
-// examinee, and where they go.  Every word-processor operation is timed on
-// its way through; what is left is the run's own work (scoring, conversion,
-// matching, the window).  Counters are seconds per examinee.
+// examinee, and where they go, with and without the next examinee's office
+// started while a report is saved (ahead:1 and ahead:0).  Every
+// word-processor operation is timed on its way through; what is left is the
+// run's own work (scoring, conversion, matching, the window).  Counters are
+// seconds per examinee.
 //
 // After the run, in the same process, the reference: the floor of an office
 // per examinee, a fresh office (from the same seed profile) that loads one of
@@ -133,18 +135,27 @@ class TimedWord : public zorv::WordApplication {
     Accounts& accounts_;
 };
 
+// With `ahead`, the next office starts while a report is saved, and "start"
+// is only the wait for it; without, every office starts when it is needed.
 class TimedFactory : public zorv::WordFactory {
   public:
-    TimedFactory(zorv::LibreOfficeOptions options, Accounts& accounts)
-        : factory_(std::move(options)), accounts_(accounts) {}
+    TimedFactory(zorv::LibreOfficeOptions options, Accounts& accounts, bool ahead)
+        : factory_(std::move(options)), accounts_(accounts), ahead_(ahead) {}
     std::unique_ptr<zorv::WordApplication> Create() override {
         auto word = accounts_.Time("start", [&] { return factory_.Create(); });
         return std::make_unique<TimedWord>(std::move(word), accounts_);
     }
+    void StartAhead() override {
+        if (ahead_) {
+            factory_.StartAhead();
+        }
+    }
+    void DropAhead() override { factory_.DropAhead(); }
 
   private:
     zorv::LibreOfficeWordFactory factory_;
     Accounts& accounts_;
+    bool ahead_;
 };
 
 class SilentMessageBoxes : public zorv::MessageBoxes {
@@ -218,7 +229,7 @@ void WholeRunWithSaving(benchmark::State& state) {
             window.list.AddRow("x" + zorv::ExamineeListRow(entry.sheet, entry.uniqueId));
         }
         SilentMessageBoxes messages;
-        TimedFactory factory(options, accounts);
+        TimedFactory factory(options, accounts, state.range(0) != 0);
         const zorv::ScoringRunSetup setup{examinees, table, "/bench/exams.dat", ZORV_PROGRAM_DIR,
                                           "Report.dotm"};
         const auto start = Clock::now();
@@ -264,7 +275,15 @@ void WholeRunWithSaving(benchmark::State& state) {
     state.counters["per_reference"] = Seconds(total) / examineesRun / referenceSeconds;
 }
 
-BENCHMARK(WholeRunWithSaving)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// 0: every office started when it is needed; 1: the next one started ahead.
+// Repetitions alternate the two, so both see the same machine.
+BENCHMARK(WholeRunWithSaving)
+    ->ArgName("ahead")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

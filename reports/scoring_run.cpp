@@ -95,6 +95,10 @@ class Run {
           messages_(messages),
           wordFactory_(wordFactory),
           setup_(setup) {}
+    // Whatever way the run ends, no instance begun ahead outlives it.
+    ~Run() { wordFactory_.DropAhead(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     ScoringRunResult Go();
 
@@ -151,6 +155,7 @@ class Run {
     }
 
     Flow StartInstance(Turn& turn);
+    void StartNextInstanceAhead(const Turn& turn);
     Flow TakeExaminee(Turn& turn);
     Flow WaitUntilReportClosed(Turn& turn);
     void CloseEveryDocument();
@@ -404,6 +409,9 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
             turn.output == ReportOutput::Save || turn.output == ReportOutput::PrintSave;
         const bool print =
             turn.output == ReportOutput::Print || turn.output == ReportOutput::PrintSave;
+        // While this report is put out and its instance quits, the next
+        // examinee's instance starts.
+        add(Do([this, &turn] { StartNextInstanceAhead(turn); }));
         if (save && !turn.saved) {
             add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
             add(Do([this, &turn] {
@@ -494,6 +502,16 @@ Flow Run::StartInstance(Turn& turn) {
         return Flow::EndExaminee;
     }
     return Flow::Next;
+}
+
+void Run::StartNextInstanceAhead(const Turn& turn) {
+    const std::int32_t rowCount = list_.RowCount();
+    for (std::int32_t row = turn.row + 1; row < rowCount; ++row) {
+        if (IsMarked(list_.RowText(row))) {
+            wordFactory_.StartAhead();
+            return;
+        }
+    }
 }
 
 Flow Run::TakeExaminee(Turn& turn) {
@@ -589,6 +607,8 @@ void Run::EndOfRun() {
             }
         }),
         Do([this] { word_.reset(); }),
+        // An instance begun for an examinee the run did not reach.
+        Do([this] { wordFactory_.DropAhead(); }),
     };
     for (const auto& step : closing) {
         RunStep(step, nullptr);

@@ -4,9 +4,12 @@
 // option says (viewed, printed, saved, or saved and printed).  The main
 // window's "Create Score Reports" starts it; the command line runs it too.
 //
-// Each examinee gets its own word-processor instance, started and quit within
-// its turn.  A row loses its mark only when its report was put out as asked,
-// so whatever was not finished (cancelled, failed to save or print, template
+// Each examinee gets its own word-processor instance, quit within its turn.
+// While one report is saved or printed, the next marked examinee's instance
+// may already be starting (WordFactory::StartAhead): it is fresh, holds no
+// document, and is dropped when the run ends before reaching that examinee.
+// A row loses its mark only when its report was put out as asked, so
+// whatever was not finished (cancelled, failed to save or print, template
 // missing) can be run again.  From the first instance on, every failure is
 // handled by its number (HandleRunError in the source):
 //   - the word processor gone (-2147417848, -2147023174, 91) before the
@@ -93,11 +96,11 @@ struct ScoringRunResult {
 
 // Runs the scoring run over the rows marked in `window.List()`.  Messages go
 // to `messages`; every instance comes from `wordFactory` and is quit or
-// dropped before this returns.  Afterwards no row is highlighted, the bars
-// are hidden and at 0, the "Count" panel hidden, the "Status" panel shows the
-// examinee file's path, the cancel window is unloaded, "Create Score Reports"
-// is enabled exactly when a row is still marked, and the main window is
-// enabled and shown.
+// dropped before this returns, the one begun ahead included.  Afterwards no
+// row is highlighted, the bars are hidden and at 0, the "Count" panel hidden,
+// the "Status" panel shows the examinee file's path, the cancel window is
+// unloaded, "Create Score Reports" is enabled exactly when a row is still
+// marked, and the main window is enabled and shown.
 ScoringRunResult ScoringRun(ScoringRunWindow& window, MessageBoxes& messages,
                             WordFactory& wordFactory, const ScoringRunSetup& setup);
 

@@ -108,6 +108,15 @@ class WordFactory {
     // on an instance from Create.  Fails as Create does when the word
     // processor is missing.
     virtual std::unique_ptr<WordApplication> CreateForVersion() { return Create(); }
+
+    // Begins making, in the background, the instance the next Create hands
+    // out: a fresh one that holds no document.  Nothing when one is already
+    // on its way, or when this factory makes instances only on demand.
+    // Never throws; a start that fails leaves Create to start as usual.
+    virtual void StartAhead() {}
+    // Quits and discards the instance begun by StartAhead that Create has not
+    // handed out, if any.  Never throws.
+    virtual void DropAhead() {}
 };
 
 }  // namespace zorv

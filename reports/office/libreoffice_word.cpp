@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XTopWindow2.hpp>
@@ -54,12 +55,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <optional>
 #include <rtl/bootstrap.hxx>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "base/general_utility.h"
 #include "reports/office/office_errors.h"
@@ -514,7 +517,17 @@ void IgnoreBrokenPipes() {
 
 }  // namespace
 
-LibreOfficeWord::LibreOfficeWord(const LibreOfficeOptions& options) {
+LibreOfficeWord::LibreOfficeWord(const LibreOfficeOptions& options)
+    : LibreOfficeWord(options, StartHere{}, false) {
+    // Starting takes a while: it runs as a call does, so that the caller's
+    // events go on and a cancel ends it.
+    impl_->runner.Run([this] { impl_->Start(); });
+}
+
+LibreOfficeWord::LibreOfficeWord(const LibreOfficeOptions& options, StartHere here)
+    : LibreOfficeWord(options, here, true) {}
+
+LibreOfficeWord::LibreOfficeWord(const LibreOfficeOptions& options, StartHere, bool start) {
     IgnoreBrokenPipes();
     try {
         office::CleanUpStaleOffices(options.profileRoot);
@@ -522,9 +535,9 @@ LibreOfficeWord::LibreOfficeWord(const LibreOfficeOptions& options) {
     } catch (const std::exception& error) {
         throw office::CannotStart(error.what());
     }
-    // Starting takes a while: it runs as a call does, so that the caller's
-    // events go on and a cancel ends it.
-    impl_->runner.Run([this] { impl_->Start(); });
+    if (start) {
+        impl_->Start();
+    }
 }
 
 LibreOfficeWord::~LibreOfficeWord() = default;
@@ -922,6 +935,10 @@ std::vector<pid_t> LibreOfficeWord::OfficeProcesses() const {
     return office::ProcessesWithArgument(office::UserInstallationArgument(impl_->folder.profile()));
 }
 
+bool LibreOfficeWord::Gone() {
+    return impl_->quit || impl_->Gone();
+}
+
 const fs::path& LibreOfficeWord::InstanceFolder() const {
     return impl_->folder.path();
 }
@@ -991,8 +1008,84 @@ std::string WordVersionForLibreOffice(const std::string& productVersion) {
     return major >= office::kFirstSupportedLibreOffice ? "16.0" : productVersion;
 }
 
+// An office being started on a thread of its own.  `dropped` ends the start
+// through its call watch, as a cancel does.
+struct LibreOfficeWordFactory::Ahead {
+    std::shared_ptr<std::atomic<bool>> dropped = std::make_shared<std::atomic<bool>>(false);
+    std::future<std::unique_ptr<LibreOfficeWord>> word;
+};
+
+LibreOfficeWordFactory::LibreOfficeWordFactory(LibreOfficeOptions options)
+    : options_(std::move(options)) {}
+
+LibreOfficeWordFactory::~LibreOfficeWordFactory() {
+    DropAhead();
+}
+
 std::unique_ptr<WordApplication> LibreOfficeWordFactory::Create() {
+    if (auto ahead = TakeAhead()) {
+        WaitFor(*ahead);
+        try {
+            auto word = ahead->word.get();
+            if (!word->Gone()) {
+                return word;
+            }
+            // Ended meanwhile: its folder goes with it, and a new one starts.
+        } catch (...) {
+            // A start that failed: the new start below fails the same way
+            // when the office cannot start, and says why.
+        }
+    }
     return std::make_unique<LibreOfficeWord>(options_);
+}
+
+void LibreOfficeWordFactory::StartAhead() {
+    if (ahead_) {
+        return;
+    }
+    auto ahead = std::make_unique<Ahead>();
+    LibreOfficeOptions options = options_;
+    options.cancelRequested = [dropped = ahead->dropped, cancel = options_.cancelRequested] {
+        return dropped->load() || (cancel && cancel());
+    };
+    try {
+        ahead->word = std::async(std::launch::async, [options = std::move(options)] {
+            return std::make_unique<LibreOfficeWord>(options, LibreOfficeWord::StartHere{});
+        });
+    } catch (const std::exception&) {
+        return;  // no thread for it: Create starts the office as usual
+    }
+    ahead_ = std::move(ahead);
+}
+
+void LibreOfficeWordFactory::DropAhead() {
+    auto ahead = TakeAhead();
+    if (!ahead) {
+        return;
+    }
+    if (ahead->word.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        *ahead->dropped = true;
+    }
+    try {
+        WaitFor(*ahead);
+        ahead->word.get()->Quit();
+    } catch (...) {
+        // Failed to start, or ended by the drop: nothing is left of it once
+        // it is destroyed (the future waits for its thread).
+    }
+}
+
+std::unique_ptr<LibreOfficeWordFactory::Ahead> LibreOfficeWordFactory::TakeAhead() {
+    return std::exchange(ahead_, nullptr);
+}
+
+void LibreOfficeWordFactory::WaitFor(Ahead& ahead) {
+    constexpr auto kSlice = std::chrono::milliseconds(10);
+    while (ahead.word.wait_for(kSlice) != std::future_status::ready) {
+        if (options_.whileWaiting) {
+            options_.whileWaiting();
+        }
+    }
 }
 
 }  // namespace zorv

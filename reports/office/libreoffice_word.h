@@ -52,6 +52,12 @@ class LibreOfficeWord : public WordApplication {
     // office that does not answer in time is started again, three times in
     // all), and a "gone" number when the start is cancelled.
     explicit LibreOfficeWord(const LibreOfficeOptions& options);
+    // Starts the office on the calling thread without running the options'
+    // `whileWaiting` there (it belongs to the thread whose events it
+    // processes): for a start on a thread of its own.  Later calls run as
+    // on any instance.
+    struct StartHere {};
+    LibreOfficeWord(const LibreOfficeOptions& options, StartHere);
     // Quits the office if that has not been done; kills it if it will not.
     ~LibreOfficeWord() override;
     LibreOfficeWord(const LibreOfficeWord&) = delete;
@@ -98,6 +104,8 @@ class LibreOfficeWord : public WordApplication {
     // For tests and diagnostics: the processes of this office (launcher and
     // office) while it runs, and its instance folder.
     std::vector<pid_t> OfficeProcesses() const;
+    // True when the office has ended or the connection to it is lost.
+    bool Gone();
     const std::filesystem::path& InstanceFolder() const;
     bool Headless() const;
 
@@ -113,6 +121,10 @@ class LibreOfficeWord : public WordApplication {
     WindowState ActiveWindowState();
 
   private:
+    // The instance folder and its watch, and the start on this thread when
+    // `start` is set.
+    LibreOfficeWord(const LibreOfficeOptions& options, StartHere, bool start);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -171,14 +183,31 @@ class LibreOfficeWordOnDemand : public WordApplication {
 class LibreOfficeWordFactory : public WordFactory {
   public:
     explicit LibreOfficeWordFactory(
-        LibreOfficeOptions options = LibreOfficeOptions::FromEnvironment())
-        : options_(std::move(options)) {}
+        LibreOfficeOptions options = LibreOfficeOptions::FromEnvironment());
+    // Quits an office started ahead that was not handed out.
+    ~LibreOfficeWordFactory() override;
+    LibreOfficeWordFactory(const LibreOfficeWordFactory&) = delete;
+    LibreOfficeWordFactory& operator=(const LibreOfficeWordFactory&) = delete;
+
+    // The office started ahead when there is one (waiting for its start,
+    // with the options' `whileWaiting` running meanwhile); a new one when
+    // there is none, or when it failed to start or has gone since.
     std::unique_ptr<WordApplication> Create() override;
     // Learns the version without starting an office (LibreOfficeWordOnDemand).
     std::unique_ptr<WordApplication> CreateForVersion() override;
+    // Starts an office on a thread of its own: a new instance folder with
+    // its own copy of the seed profile, nothing loaded.
+    void StartAhead() override;
+    // Ends a start still under way at once; quits an office that started.
+    void DropAhead() override;
 
   private:
+    struct Ahead;
+    std::unique_ptr<Ahead> TakeAhead();
+    void WaitFor(Ahead& ahead);
+
     LibreOfficeOptions options_;
+    std::unique_ptr<Ahead> ahead_;
 };
 
 }  // namespace zorv

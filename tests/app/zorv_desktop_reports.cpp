@@ -194,6 +194,8 @@ class WatchedFactory : public zorv::WordFactory {
         ++watch.created;
         return std::make_unique<WatchedWord>(real_->Create());
     }
+    void StartAhead() override { real_->StartAhead(); }
+    void DropAhead() override { real_->DropAhead(); }
 
   private:
     std::unique_ptr<zorv::WordFactory> real_;

@@ -25,6 +25,7 @@
 #include "examinee/record_layout.h"
 #include "examinee/scan_sheet.h"
 #include "reports/office/libreoffice_word.h"
+#include "reports/office/office_profile.h"
 #include "reports/scoring_run.h"
 #include "reports/scoring_run_texts.h"
 #include "tests/support/program_output.h"
@@ -495,6 +496,8 @@ struct OfficeRun {
         LibreOfficeWord* latest = nullptr;
         int created = 0;
     } words;
+    // The factory the run uses; `words` unless a test sets another.
+    WordFactory* factory = &words;
 
     explicit OfficeRun(const std::vector<Examinee>& list) : records(Records(list)) {
         std::vector<std::size_t> accepted(records.size());
@@ -526,7 +529,7 @@ struct OfficeRun {
     ScoringRunResult Run() {
         const ScoringRunSetup setup{examinees, occupations, "/data/exams.dat", ZORV_PROGRAM_DIR,
                                     "Report.dotm"};
-        return ScoringRun(window, messages, words, setup);
+        return ScoringRun(window, messages, *factory, setup);
     }
     bool Marked(std::int32_t row) const { return IsMarked(window.list.RowText(row)); }
 };
@@ -559,6 +562,75 @@ TEST(ScoringRunOffice, KillingTheOfficeInTheMiddleOfAnExamineeRedoesItsWholeRepo
     const auto text = Output({"antiword", "-m", "UTF-8.txt", saved.string()});
     EXPECT_NE(text.find("Kim Kilo (000000666)"), std::string::npos) << text;
     EXPECT_NE(text.find("Occupation of zone"), std::string::npos) << text;
+}
+
+// The program's factory, which starts the next examinee's office while a
+// report is saved, under a root of the test's own; it notes how many
+// documents each instance holds when it is handed out.
+class AheadFactory : public WordFactory {
+  public:
+    explicit AheadFactory(const fs::path& root) : real_(Options(root)) {}
+    std::unique_ptr<WordApplication> Create() override {
+        auto word = real_.Create();
+        documentsWhenHandedOut.push_back(word->DocumentCount());
+        return word;
+    }
+    void StartAhead() override {
+        ++startedAhead;
+        real_.StartAhead();
+    }
+    void DropAhead() override { real_.DropAhead(); }
+
+    std::vector<int> documentsWhenHandedOut;
+    int startedAhead = 0;
+
+  private:
+    static LibreOfficeOptions Options(const fs::path& root) {
+        auto options = LibreOfficeOptions::FromEnvironment();
+        options.profileRoot = root;
+        return options;
+    }
+    LibreOfficeWordFactory real_;
+};
+
+// Instance folders under `root` other than seed profiles.
+std::vector<fs::path> InstanceFolders(const fs::path& root) {
+    std::vector<fs::path> folders;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root, ec)) {
+        if (!office::IsSeedFolderName(entry.path().filename().string())) {
+            folders.push_back(entry.path());
+        }
+    }
+    return folders;
+}
+
+// Whether the run goes to its end, or is cancelled just before the first
+// report is saved (while the next office starts), no office started ahead
+// outlives it.
+TEST(ScoringRunOffice, TheOfficeStartedAheadHoldsNothingAndEndsWithTheRun) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "to the end");
+        OfficeRun run({{"000000811", "UMA", "UNIFORM"},
+                       {"000000812", "VIC", "VICTOR"},
+                       {"000000813", "WES", "WHISKEY"}});
+        TempDir offices;
+        AheadFactory factory(offices.path());
+        run.factory = &factory;
+        run.window.onStatus = [&](const std::string& status) {
+            if (cancel && status == "Processing Uma Uniform:  Saving file") {
+                run.window.cancel = true;
+            }
+        };
+        const auto result = run.Run();
+        EXPECT_TRUE(run.messages.shown.empty());
+        EXPECT_EQ(factory.startedAhead, cancel ? 1 : 2);
+        EXPECT_EQ(factory.documentsWhenHandedOut, std::vector<int>(cancel ? 1 : 3, 0));
+        EXPECT_EQ(result.EveryExamineeFinished(), !cancel);
+        EXPECT_EQ(fs::exists(run.folder.path() / "000000813.doc"), !cancel);
+        EXPECT_TRUE(OfficesWith(offices.path().string()).empty());
+        EXPECT_TRUE(InstanceFolders(offices.path()).empty());
+    }
 }
 
 TEST(ScoringRunOffice, AFolderRemovedBeforeSavingKeepsTheMark) {

@@ -499,6 +499,7 @@ TEST(ScoringRun, ErrorTable) {
         EXPECT_EQ(words.created, endedTheRun ? 1 : 2);
         EXPECT_EQ(result.examinees[0].unexpectedError,
                   c.titles == std::vector<std::string>{"Unexpected Error Occurred"});
+        EXPECT_FALSE(words.ahead);
         // All scoring cancelled: the report is closed after AllowClose and
         // DontPromptForSaving; a missing template closes it without them.
         EXPECT_EQ(h.Count("word1 Run AllowClose"),
@@ -661,6 +662,8 @@ TEST_F(ScoringRunTest, ViewsEachReportUntilTheUserClosesIt) {
                            "main window shown", "word1 DocumentCount",
                            "word1 SetNormalTemplateSaved", "word1 Quit"}));
     EXPECT_EQ(CountStartingWith("word1 Run AllowClose"), 0u);
+    // The user may keep a report open for long: no instance waits meanwhile.
+    EXPECT_EQ(words.startedAhead, 0);
     EXPECT_EQ(Marks(), (std::vector<bool>{false, false}));
     EXPECT_TRUE(result.EveryExamineeFinished());
     EXPECT_TRUE(window.mainVisible);
@@ -759,7 +762,76 @@ TEST(ScoringRun, CancellationPoints) {
         EXPECT_FALSE(result.examinees[1].Finished());
         EXPECT_FALSE(result.examinees[2].reached);
         EXPECT_TRUE(h.messages.shown.empty());
+        // An instance begun for examinee 3 is dropped, after examinee 2's.
+        EXPECT_FALSE(words.ahead);
+        EXPECT_EQ(words.startedAhead,
+                  words.handedOutAhead + static_cast<int>(h.Count("drop ahead")));
+        const auto drop = std::find(second, log.end(), "drop ahead");
+        if (drop != log.end()) {
+            EXPECT_GT(drop - std::find(second, log.end(), "word2 dropped"), 0);
+        }
     }
+}
+
+// The next marked examinee's instance starts while a report is put out: after
+// the report is made, before it is saved or printed; never for a report the
+// user views, nor when no marked row follows.
+TEST(ScoringRun, StartsTheNextInstanceWhileAReportIsPutOut) {
+    struct Case {
+        ReportOutput output;
+        std::string putOutCall;  // the first call that puts the report out
+    };
+    // Viewing: ViewsEachReportUntilTheUserClosesIt.
+    const Case cases[] = {
+        {ReportOutput::Save, "word1 SaveAs"},
+        {ReportOutput::Print, "word1 PrintOut"},
+        {ReportOutput::PrintSave, "word1 SaveAs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.output));
+        Harness h;
+        h.window.output = c.output;
+        // Rows 1 and 3 of 4: an unmarked row between them and after the last.
+        h.Load(Records(4), {true, false, true, false});
+        const auto result = h.RunScoring();
+        EXPECT_TRUE(result.EveryExamineeFinished());
+        EXPECT_EQ(h.words.startedAhead, 1);
+        EXPECT_EQ(h.words.handedOutAhead, 1);
+        EXPECT_EQ(h.words.startedTwice, 0);
+        EXPECT_FALSE(h.words.ahead);
+        EXPECT_EQ(h.Count("drop ahead"), 0u);
+        const auto& log = h.log;
+        const auto at = [&](const std::string& event) {
+            return std::find(log.begin(), log.end(), event) - log.begin();
+        };
+        const auto ahead = at("start ahead");
+        EXPECT_LT(at("word1 Run NoTemplateSave"), ahead);
+        EXPECT_LT(ahead, at(c.putOutCall));
+        // Handed to the second examinee once the first instance is quit.
+        EXPECT_LT(at("word1 dropped"), at("count 2 of 2"));
+        EXPECT_EQ(h.words.created, 2);
+    }
+}
+
+// An instance gone while the report is saved: the redo takes the instance
+// begun ahead, and the next examinee one begun anew.
+TEST_F(ScoringRunTest, ARedoTakesTheInstanceBegunAhead) {
+    LoadMarked(Records(2));
+    bool failed = false;
+    words.onCall = [&](int instance, RecordingWord&, const std::string& call) {
+        if (instance == 1 && !failed && call.rfind("SaveAs", 0) == 0) {
+            failed = true;
+            throw ZorvError(kGone, "Gone");
+        }
+    };
+    const auto result = RunScoring();
+    EXPECT_TRUE(result.EveryExamineeFinished());
+    EXPECT_EQ(words.created, 3);
+    EXPECT_EQ(words.startedAhead, 2);
+    EXPECT_EQ(words.handedOutAhead, 2);
+    EXPECT_EQ(words.startedTwice, 0);
+    EXPECT_FALSE(words.ahead);
+    EXPECT_EQ(words.alive, 0);
 }
 
 TEST_F(ScoringRunTest, AFolderNotHandedOverNeverGetsABareFileName) {

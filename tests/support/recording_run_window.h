@@ -148,8 +148,32 @@ class RecordingWordFactory : public WordFactory {
     int created = 0;
     int alive = 0;
 
+    // The instance begun by StartAhead and not yet handed out or dropped;
+    // StartAhead while one is pending counts in `startedTwice`.
+    bool ahead = false;
+    int startedAhead = 0;
+    int handedOutAhead = 0;
+    int startedTwice = 0;
+
+    void StartAhead() override {
+        log_.push_back("start ahead");
+        startedTwice += ahead ? 1 : 0;
+        ahead = true;
+        ++startedAhead;
+    }
+    void DropAhead() override {
+        if (ahead) {
+            log_.push_back("drop ahead");
+            ahead = false;
+        }
+    }
+
     std::unique_ptr<WordApplication> Create() override {
         log_.push_back("create word");
+        if (ahead) {
+            ahead = false;
+            ++handedOutAhead;
+        }
         if (createError) {
             throw ZorvError(*createError, StandardErrorText(*createError));
         }
