@@ -59,6 +59,7 @@
 #include "examinee/examinee_list.h"
 #include "reports/office/office_process.h"
 #include "reports/scoring_run_texts.h"
+#include "tests/support/office_processes.h"
 #include "tests/support/x11_windows.h"
 #include "ui/cancel_scoring.h"
 #include "ui/main_window.h"
@@ -333,35 +334,11 @@ std::vector<pid_t> stoppedOffices;
 bool cancelClicked = false;
 std::chrono::steady_clock::time_point cancelConfirmed;
 
-std::string ProcFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    try {
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        return "";  // the process ended meanwhile
-    }
-}
-
 // This program's offices: soffice.bin with an instance folder of ours.
 std::vector<pid_t> OwnOffices() {
-    const std::string folderStart = zorv::office::DefaultProfileRoot().string() + "/" +
-                                    std::to_string(getpid()) + "-";
-    std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const auto name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") == std::string::npos &&
-            ProcFile(entry.path() / "comm").rfind("soffice.bin", 0) == 0 &&
-            ProcFile(entry.path() / "cmdline").find(folderStart) != std::string::npos) {
-            found.push_back(std::stoi(name));
-        }
-    }
-    return found;
-}
-
-bool Alive(pid_t pid) {
-    const auto stat = ProcFile("/proc/" + std::to_string(pid) + "/stat");
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    const std::string folderStart =
+        zorv::office::DefaultProfileRoot().string() + "/" + std::to_string(getpid()) + "-";
+    return zorv::testing::OfficesWith(folderStart);
 }
 
 void StopOfficeAndCancel(zorv::ui::MainWindow& main, zorv::ui::CancelScoring& cancel) {
@@ -426,7 +403,7 @@ void CheckCancelled(zorv::ui::MainWindow& main) {
               "row " + std::to_string(row) + " keeps its mark");
     }
     Check(main.BeginProfilingButton().isEnabled(), "\"Create Score Reports\" is enabled");
-    Check(std::none_of(stoppedOffices.begin(), stoppedOffices.end(), Alive),
+    Check(std::none_of(stoppedOffices.begin(), stoppedOffices.end(), zorv::testing::Alive),
           "the stopped office was ended");
     Check(OwnOffices().empty(), "no office of the program is left");
     Check(fs::is_empty(reportFolder), "nothing was saved");

@@ -28,6 +28,7 @@
 #include "reports/office/office_profile.h"
 #include "reports/scoring_run.h"
 #include "reports/scoring_run_texts.h"
+#include "tests/support/office_processes.h"
 #include "tests/support/program_output.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_run_window.h"
@@ -41,6 +42,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing::Alive;
+using testing::OfficesWith;
 using testing::TempDir;
 
 std::string ReadFile(const fs::path& path) {
@@ -146,31 +149,6 @@ ZorvRun Score(const TempDir& dir, const std::vector<Examinee>& examinees,
         run.results = json::parse(ReadFile(jsonPath));
     }
     return run;
-}
-
-// The office processes (soffice.bin) whose command line holds `text`.
-std::vector<pid_t> OfficesWith(const std::string& text) {
-    std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const auto name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        if (ReadFile(entry.path() / "comm").rfind("soffice.bin", 0) != 0) {
-            continue;
-        }
-        if (ReadFile(entry.path() / "cmdline").find(text) != std::string::npos) {
-            found.push_back(std::stoi(name));
-        }
-    }
-    return found;
-}
-
-bool Alive(pid_t pid) {
-    // A zombie has ended: only its entry waits for its parent.
-    const auto stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
 // True once none of `pids` is alive, waiting up to `seconds`.
