@@ -55,7 +55,7 @@ CheckText TextOf(ValidationCheck check) {
                 " don't match. The likely cause for this is that the response sheets were "
                 "scanned out of order. The examinee will be ignored."};
         case ValidationCheck::Form:
-            return {"The test form specification (i.e., 1 or 2) for examinee ",
+            return {"The test form number (i.e., 1 or 2) for examinee ",
                     " is missing or incorrect. The examinee cannot be scored without this "
                     "information and will be ignored."};
         case ValidationCheck::None:

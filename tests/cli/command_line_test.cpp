@@ -152,7 +152,7 @@ TEST(ScoreCommand, JsonHasEveryRecordInFileOrder) {
 
     const auto& rejected = doc["records"][1];
     EXPECT_EQ(rejected, json::parse(R"({"line": 2, "accepted": false, "check": "form",
-        "message": "The test form specification (i.e., 1 or 2) for examinee Mary J. Smith (ID:  000000777) is missing or incorrect. The examinee cannot be scored without this information and will be ignored."})"));
+        "message": "The test form number (i.e., 1 or 2) for examinee Mary J. Smith (ID:  000000777) is missing or incorrect. The examinee cannot be scored without this information and will be ignored."})"));
 
     const auto& third = doc["records"][2];
     EXPECT_EQ(third["uniqueId"], "000123456-2");
@@ -168,7 +168,7 @@ TEST(ScoreCommand, JsonHasEveryRecordInFileOrder) {
 
     // On standard error each in one line, the form compilers use.
     EXPECT_EQ(run.err, file +
-                           ":2: The test form specification (i.e., 1 or 2) for examinee Mary J. "
+                           ":2: The test form number (i.e., 1 or 2) for examinee Mary J. "
                            "Smith (ID:  000000777) is missing or incorrect. The examinee cannot "
                            "be scored without this information and will be ignored.\n" +
                            file +
@@ -472,7 +472,7 @@ TEST(ScoreCommand, ControlCharactersFromTheFileAreShownEscaped) {
     ASSERT_EQ(run.status, cli::kExitOk);
     EXPECT_FALSE(raw(run.err)) << run.err;
     EXPECT_FALSE(raw(run.out)) << run.out;
-    EXPECT_NE(run.err.find(":1: The test form specification (i.e., 1 or 2) for examinee "
+    EXPECT_NE(run.err.find(":1: The test form number (i.e., 1 or 2) for examinee "
                            "A\\x1b]0;x\\x07b J. C\\x1b[2j\\x00d (ID:  000123456)"),
               std::string::npos)
         << run.err;

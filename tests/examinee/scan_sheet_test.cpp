@@ -223,15 +223,15 @@ std::vector<ValidationCase> ValidationCases() {
                      "for examinee Mary J. Smith (ID:  000123456)") +
              kBookletTail},
         {"blank form", WithField(record::kTestForm, " "), ValidationCheck::Form,
-         std::string("The test form specification (i.e., 1 or 2) for examinee Mary J. Smith "
+         std::string("The test form number (i.e., 1 or 2) for examinee Mary J. Smith "
                      "(ID:  000123456)") +
              kFormTail},
         {"form 3", WithField(record::kTestForm, "3"), ValidationCheck::Form,
-         std::string("The test form specification (i.e., 1 or 2) for examinee Mary J. Smith "
+         std::string("The test form number (i.e., 1 or 2) for examinee Mary J. Smith "
                      "(ID:  000123456)") +
              kFormTail},
         {"form A", WithField(record::kTestForm, "A"), ValidationCheck::Form,
-         std::string("The test form specification (i.e., 1 or 2) for examinee Mary J. Smith "
+         std::string("The test form number (i.e., 1 or 2) for examinee Mary J. Smith "
                      "(ID:  000123456)") +
              kFormTail},
         {"first failing check decides", failingAll, ValidationCheck::Id,

@@ -34,7 +34,7 @@ void ExpectBadFormMessage(const Message& message, const std::string& name, const
     EXPECT_EQ(message.title, "");
     EXPECT_EQ(message.buttons, MessageButtons::OkCancel);
     EXPECT_EQ(message.defaultAnswer, MessageAnswer::Ok);
-    EXPECT_EQ(message.text, "The test form specification (i.e., 1 or 2) for examinee " + name +
+    EXPECT_EQ(message.text, "The test form number (i.e., 1 or 2) for examinee " + name +
                                 " (ID:  " + id +
                                 ") is missing or incorrect. The examinee cannot be scored "
                                 "without this information and will be ignored.");
