@@ -68,6 +68,7 @@
 #include "reports/office/office_errors.h"
 #include "reports/office/office_profile.h"
 #include "reports/office/office_session.h"
+#include "reports/office/text_batch.h"
 
 namespace zorv {
 
@@ -724,9 +725,10 @@ void LibreOfficeWord::SetVariable(const std::string& name, std::int16_t value) {
 }
 
 // The fillers type each text at a bookmark and then move the selection over
-// its line and back.  Only the text reaches the office at once, in one call
-// on the bookmark's anchor; the selection is deferred until an operation needs
-// it (Impl::SettleSelection), which the fillers' own steps never do.
+// its line and back.  The texts are kept and reach the office together, each
+// as its bookmark's anchor text, when any other operation comes; the
+// selection is deferred until an operation needs it (Impl::SettleSelection),
+// which the fillers' own steps never do.
 void LibreOfficeWord::GoToBookmark(const std::string& name) {
     impl_->Guard(
         [&] {
@@ -746,7 +748,7 @@ void LibreOfficeWord::TypeText(const std::string& text) {
             if (deferred && !deferred->typed && deferred->moves.empty()) {
                 // At the bookmark, its text selected as GoToBookmark selects it:
                 // the anchor's text becomes the typed text.
-                impl_->Active().BookmarkAnchor(deferred->bookmark)->setString(converted);
+                impl_->pendingTexts.push_back({office::ToOUString(deferred->bookmark), converted});
                 deferred->typed = converted.getLength();
                 return;
             }
@@ -787,7 +789,25 @@ void LibreOfficeWord::EndKeyLineExtend() {
         false);
 }
 
+void LibreOfficeWord::Impl::SetPendingTexts() {
+    if (pendingTexts.empty()) {
+        return;
+    }
+    const auto texts = std::move(pendingTexts);
+    pendingTexts.clear();
+    std::erase_if(documents, [](const auto& document) { return document->closed->load(); });
+    if (documents.empty()) {
+        return;  // the texts went with their document
+    }
+    if (!textScriptMade) {
+        textScriptMade = true;
+        textScript = office::MakeBookmarkTextScript(remoteContext);
+    }
+    office::SetBookmarkTexts(Active(), textScript, texts);
+}
+
 void LibreOfficeWord::Impl::SettleSelection() {
+    SetPendingTexts();
     if (!deferred) {
         return;
     }

@@ -17,6 +17,7 @@
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
+#include <com/sun/star/script/provider/XScript.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/view/XLineCursor.hpp>
 #include <filesystem>
@@ -45,6 +46,12 @@ std::string ToUtf8(const rtl::OUString& text);
 
 css::uno::Sequence<css::beans::PropertyValue> Properties(
     std::initializer_list<std::pair<const char*, css::uno::Any>> values);
+
+// A text typed at a bookmark, not yet set in the office.
+struct BookmarkText {
+    rtl::OUString bookmark;
+    rtl::OUString text;
+};
 
 // One document of the instance, with the objects the selection needs, fetched
 // once.  `closed` is set by a listener when the document goes away.
@@ -143,8 +150,17 @@ struct LibreOfficeWord::Impl {
 
     // The active document's selection while it is deferred.
     std::optional<office::DeferredSelection> deferred;
-    // Moves the selection in the office to where the deferred one stands.
+    // Moves the selection in the office to where the deferred one stands,
+    // after setting the texts typed so far.
     void SettleSelection();
+
+    // Texts typed at bookmarks of the active document that the office has
+    // not been given yet; they go in one call when any other operation comes.
+    std::vector<office::BookmarkText> pendingTexts;
+    // The office's routine for setting them, made at the first batch.
+    office::css::uno::Reference<office::css::script::provider::XScript> textScript;
+    bool textScriptMade = false;
+    void SetPendingTexts();
 
     // Every operation runs through here: UNO exceptions leave as ZorvError,
     // the watch bounds it, and with `whileWaiting` it runs on the runner's

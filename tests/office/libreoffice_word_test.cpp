@@ -332,6 +332,8 @@ TEST(LibreOfficeWord, KillingTheOfficeWhileFillingGivesAWordIsGoneNumber) {
     NoProgress progress;
     try {
         InsertRawScores(word, progress, sample.raw, kReportPartItemCounts, sample.uncorrected);
+        // Texts typed at bookmarks go to the office with the next operation.
+        word.Run("UpdateFields");
         FAIL() << "expected the office to be gone";
     } catch (const ZorvError& error) {
         EXPECT_TRUE(IsWordGone(error.number())) << error.number() << " " << error.description();
@@ -399,6 +401,27 @@ TEST(LibreOfficeWord, TypingGoesAtTheBookmarkAndTheSelectionEndsAtTheLineStart) 
     word.TypeText("A");
     word.TypeText("B");
     EXPECT_EQ(word.TextAfterBookmark("z1title2"), "AB");
+}
+
+TEST(LibreOfficeWord, TextsTypedTogetherArriveWhole) {
+    // Texts typed at bookmarks reach the office together: every character,
+    // the empty text and a long one arrive as typed, in order.
+    LibreOfficeWord word(LibreOfficeOptions::FromEnvironment());
+    word.AddDocument(TemplatePath("Report.dotm"));
+    const std::string longText(70000, 'x');
+    const std::pair<const char*, std::string> texts[] = {
+        {"z1title1", "\"Quoted\" & 'single' <b>"},
+        {"z1title2", "Caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80 \xE6\xBC\xA2"},
+        {"z1title3", ""},
+        {"z1title4", "Tab\there"},
+        {"z1title5", longText},
+    };
+    for (const auto& [bookmark, text] : texts) {
+        TypeAtBookmark(word, bookmark, text);
+    }
+    for (const auto& [bookmark, text] : texts) {
+        EXPECT_EQ(word.TextAfterBookmark(bookmark), text) << bookmark;
+    }
 }
 
 TEST(LibreOfficeWord, ABareFileNameIsSavedInTheFolderHandedOverThroughTransfer) {
