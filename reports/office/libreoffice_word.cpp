@@ -707,7 +707,12 @@ void LibreOfficeWord::SetProperty(const std::string& name, const std::string& va
 void LibreOfficeWord::SetVariable(const std::string& name, std::int16_t value) {
     impl_->Guard([&] {
         // A document variable is the value of a user field master.
-        const auto& model = impl_->Active().model;
+        auto& document = impl_->Active();
+        if (const auto known = document.variables.find(name); known != document.variables.end()) {
+            known->second->setPropertyValue("Value", Any(static_cast<double>(value)));
+            return;
+        }
+        const auto& model = document.model;
         const Reference<css::text::XTextFieldsSupplier> fields(model, UNO_QUERY_THROW);
         const auto masters = fields->getTextFieldMasters();
         const auto masterName = office::ToOUString("com.sun.star.text.fieldmaster.User." + name);
@@ -721,6 +726,7 @@ void LibreOfficeWord::SetVariable(const std::string& name, std::int16_t value) {
             master->setPropertyValue("Name", Any(office::ToOUString(name)));
         }
         master->setPropertyValue("Value", Any(static_cast<double>(value)));
+        document.variables[name] = master;
     });
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/bridge/XBridgeFactory2.hpp>
 #include <com/sun/star/connection/XConnector.hpp>
@@ -72,6 +73,10 @@ struct OfficeDocument {
     // The percentile bars drawn in this document, by name, so that drawing
     // one again replaces it without searching the draw page.
     std::map<std::string, css::uno::Reference<css::drawing::XShape>> bars;
+
+    // The document variables set or read so far (their user field masters),
+    // by name, so that setting and reading one again is a single call.
+    std::map<std::string, css::uno::Reference<css::beans::XPropertySet>> variables;
 
   private:
     css::uno::Reference<css::text::XTextViewCursor> viewCursor_;

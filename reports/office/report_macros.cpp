@@ -175,6 +175,11 @@ void DrawPercentileBar(office::OfficeDocument& document, const std::string& name
 
 std::int16_t LibreOfficeWord::Impl::ReadVariable(office::OfficeDocument& document,
                                                  const std::string& name) {
+    double value = 0;
+    if (const auto known = document.variables.find(name); known != document.variables.end()) {
+        known->second->getPropertyValue("Value") >>= value;
+        return static_cast<std::int16_t>(value);
+    }
     const Reference<css::text::XTextFieldsSupplier> fields(document.model, UNO_QUERY_THROW);
     const auto masters = fields->getTextFieldMasters();
     const auto masterName = office::ToOUString("com.sun.star.text.fieldmaster.User." + name);
@@ -183,8 +188,8 @@ std::int16_t LibreOfficeWord::Impl::ReadVariable(office::OfficeDocument& documen
     }
     const Reference<css::beans::XPropertySet> master(masters->getByName(masterName),
                                                      UNO_QUERY_THROW);
-    double value = 0;
     master->getPropertyValue("Value") >>= value;
+    document.variables[name] = master;
     return static_cast<std::int16_t>(value);
 }
 
