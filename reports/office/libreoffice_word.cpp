@@ -809,7 +809,9 @@ void LibreOfficeWord::Impl::SetPendingTexts() {
         textScriptMade = true;
         textScript = office::MakeBookmarkTextScript(remoteContext);
     }
-    office::SetBookmarkTexts(Active(), textScript, texts);
+    if (!office::SetBookmarkTexts(Active(), textScript, texts)) {
+        textScript.clear();
+    }
 }
 
 void LibreOfficeWord::Impl::SettleSelection() {

@@ -79,9 +79,10 @@ Reference<css::script::provider::XScript> MakeBookmarkTextScript(
     }
 }
 
-void SetBookmarkTexts(OfficeDocument& document,
+bool SetBookmarkTexts(OfficeDocument& document,
                       const Reference<css::script::provider::XScript>& script,
                       const std::vector<BookmarkText>& texts) {
+    bool usable = script.is();
     std::size_t first = 0;
     if (script.is() && !texts.empty()) {
         Sequence<rtl::OUString> names(static_cast<sal_Int32>(texts.size()));
@@ -96,16 +97,27 @@ void SetBookmarkTexts(OfficeDocument& document,
         Sequence<Any> outValues;
         const Any argumentList[] = {Any(document.model), Any(names), Any(values)};
         const Sequence<Any> arguments(argumentList, 3);
-        const Any result = script->invoke(arguments, outIndexes, outValues);
-        sal_Int32 failed = 0;
-        if (!(result >>= failed) || failed < 0) {
-            return;
+        Any result;
+        try {
+            result = script->invoke(arguments, outIndexes, outValues);
+        } catch (const css::uno::RuntimeException&) {
+            throw;  // the office went away; the caller tells
+        } catch (const css::uno::Exception&) {
+            // The office refused to run the routine (macros switched off by
+            // its administrator, for one): every text goes alone, now and
+            // from here on.
+            usable = false;
         }
-        first = static_cast<std::size_t>(failed);
+        sal_Int32 failed = 0;
+        if (usable && (!(result >>= failed) || failed < 0)) {
+            return usable;
+        }
+        first = usable ? static_cast<std::size_t>(failed) : 0;
     }
     for (std::size_t index = first; index < texts.size(); ++index) {
         document.BookmarkAnchor(ToUtf8(texts[index].bookmark))->setString(texts[index].text);
     }
+    return usable;
 }
 
 }  // namespace zorv::office

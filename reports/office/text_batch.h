@@ -19,8 +19,10 @@ css::uno::Reference<css::script::provider::XScript> MakeBookmarkTextScript(
 // Sets each text as the anchor text of its bookmark in `document`, in order.
 // With `script` the batch goes in one call; texts the routine could not set
 // (from the first one it failed at) are set one by one, so a failure throws
-// the office's own exception for that bookmark.
-void SetBookmarkTexts(OfficeDocument& document,
+// the office's own exception for that bookmark.  False when the office would
+// not run the routine at all (all texts were then set one by one): it is not
+// worth offering it again.
+bool SetBookmarkTexts(OfficeDocument& document,
                       const css::uno::Reference<css::script::provider::XScript>& script,
                       const std::vector<BookmarkText>& texts);
 
