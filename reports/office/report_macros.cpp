@@ -7,6 +7,7 @@
 #include <chrono>
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -163,11 +164,14 @@ void DrawPercentileBar(office::OfficeDocument& document, const std::string& name
     anchor->getText()->insertTextContent(
         anchor->getStart(), Reference<css::text::XTextContent>(bar, UNO_QUERY_THROW), false);
     Reference<css::container::XNamed>(bar, UNO_QUERY_THROW)->setName(shapeName);
-    properties->setPropertyValue("FillColor", Any(report_layout::kBarColor));
-    properties->setPropertyValue("LineStyle", Any(css::drawing::LineStyle_NONE));
-    // In front of the cell, whose background is the bar's track.
-    properties->setPropertyValue("Opaque", Any(true));
-    properties->setPropertyValue("VertOrient", Any(css::text::VertOrientation::LINE_CENTER));
+    // In one call, names in ascending order.  Opaque: in front of the cell,
+    // whose background is the bar's track.
+    const rtl::OUString names[] = {"FillColor", "LineStyle", "Opaque", "VertOrient"};
+    const Any values[] = {Any(report_layout::kBarColor), Any(css::drawing::LineStyle_NONE),
+                          Any(true), Any(css::text::VertOrientation::LINE_CENTER)};
+    Reference<css::beans::XMultiPropertySet>(bar, UNO_QUERY_THROW)
+        ->setPropertyValues(css::uno::Sequence<rtl::OUString>(names, 4),
+                            css::uno::Sequence<Any>(values, 4));
     document.bars[name] = bar;
 }
 
