@@ -16,6 +16,7 @@
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertyContainer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -1001,6 +1002,22 @@ std::map<std::string, int> LibreOfficeWord::NamedShapeWidths() {
             }
         }
         return widths;
+    });
+}
+
+std::map<std::string, std::string> LibreOfficeWord::UserProperties() {
+    return impl_->Guard([&] {
+        std::map<std::string, std::string> values;
+        const Reference<css::document::XDocumentPropertiesSupplier> supplier(impl_->Active().model,
+                                                                             UNO_QUERY_THROW);
+        const Reference<css::beans::XPropertySet> properties(
+            supplier->getDocumentProperties()->getUserDefinedProperties(), UNO_QUERY_THROW);
+        for (const auto& property : properties->getPropertySetInfo()->getProperties()) {
+            rtl::OUString text;
+            values[office::ToUtf8(property.Name)] =
+                (properties->getPropertyValue(property.Name) >>= text) ? office::ToUtf8(text) : "?";
+        }
+        return values;
     });
 }
 

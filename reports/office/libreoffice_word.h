@@ -110,10 +110,12 @@ class LibreOfficeWord : public WordApplication {
     bool Headless() const;
 
     // For tests: in the active document, the text from bookmark `name` to
-    // the end of its paragraph; the widths (1/100 mm) of its named shapes; the
-    // state of its window.
+    // the end of its paragraph; the widths (1/100 mm) of its named shapes; its
+    // custom properties (values that are not text read as "?"); the state of
+    // its window.
     std::string TextAfterBookmark(const std::string& name);
     std::map<std::string, int> NamedShapeWidths();
+    std::map<std::string, std::string> UserProperties();
     struct WindowState {
         bool visible = false;
         bool maximized = false;

@@ -10,10 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "base/error.h"
@@ -210,6 +213,18 @@ TEST(LibreOfficeWord, AMissingTemplateGives5151) {
                 "This command is not available because no document is open.");
 }
 
+// Today as the report's date shows it: "December 13, 2026".
+std::string LongDateToday() {
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
+    return std::string(kMonths[local.tm_mon]) + " " + std::to_string(local.tm_mday) + ", " +
+           std::to_string(local.tm_year + 1900);
+}
+
 TEST(LibreOfficeWord, FillsAWholeReportSavesItAsDocAndReadsItBack) {
     TempDir temp;
     LibreOfficeWord word(LibreOfficeOptions::FromEnvironment());
@@ -269,6 +284,11 @@ TEST(LibreOfficeWord, FillsAWholeReportSavesItAsDocAndReadsItBack) {
     // "UpdateFields" dropped the rows that stayed empty at the end of a zone.
     ExpectError([&] { word.TextAfterBookmark("z3title10"); }, word_errors::kBookmarkMissing,
                 "This bookmark does not exist.");
+    // Nothing of the user's folders, and no custom property but an empty
+    // "Transfer" (which the Word 97 filter may leave out).
+    for (const auto& [name, value] : word.UserProperties()) {
+        EXPECT_TRUE(name == "Transfer" && value.empty()) << name << " = " << value;
+    }
     word.Quit();
 
     // What another reader of Word files finds in it.
@@ -279,6 +299,8 @@ TEST(LibreOfficeWord, FillsAWholeReportSavesItAsDocAndReadsItBack) {
         << text;
     EXPECT_NE(text.find("Receptionists and Information Clerks"), std::string::npos);
     EXPECT_NE(text.find("No score"), std::string::npos);
+    EXPECT_NE(text.find(LongDateToday()), std::string::npos) << text;
+    EXPECT_EQ(text.find(temp.path().string()), std::string::npos);
 }
 
 TEST(LibreOfficeWord, PrintsTheReportIntoAFile) {
@@ -297,6 +319,7 @@ TEST(LibreOfficeWord, PrintsTheReportIntoAFile) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Tellers"), std::string::npos);
+    EXPECT_NE(text.find(LongDateToday()), std::string::npos) << text;
     word.Quit();
 }
 
