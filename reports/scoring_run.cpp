@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
@@ -644,11 +645,19 @@ Flow Run::HandleRunError(long number, const std::string& description, Turn* turn
     }
     Flow flow = Flow::Next;
     switch (number) {
-        case word_errors::kTemplateNotOpened:
-            messages_.Show(run_texts::TemplateNotFoundMessage(TrimBlanks(setup_.reportTemplateName),
-                                                              setup_.appFolder));
+        case word_errors::kTemplateNotOpened: {
+            // A template that is there but cannot be read is told as such,
+            // not as a missing file.
+            std::error_code ec;
+            const auto path = TemplatePath();
+            messages_.Show(std::filesystem::is_regular_file(path, ec)
+                               ? run_texts::TemplateUnusableMessage(
+                                     path, TrimBlanks(setup_.reportTemplateName), description)
+                               : run_texts::TemplateNotFoundMessage(
+                                     TrimBlanks(setup_.reportTemplateName), setup_.appFolder));
             flow = Flow::EndRun;
             break;
+        }
         case word_errors::kFileNameNotPossible:
             messages_.Show(run_texts::InvalidDriveMessage());
             window_.SetCancelRequested(true);

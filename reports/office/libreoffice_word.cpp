@@ -13,6 +13,7 @@
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyExistException.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertyContainer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -36,6 +37,7 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XLayoutManager.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
@@ -577,6 +579,26 @@ void LibreOfficeWord::SetVisible(bool visible) {
     });
 }
 
+namespace {
+
+// Whether the office fell back to reading the file as plain text: what it
+// does with an empty file or one of noise, which is then no template at all.
+bool ReadAsPlainText(const Reference<css::lang::XComponent>& component) {
+    const Reference<css::frame::XModel> model(component, UNO_QUERY);
+    if (!model.is()) {
+        return false;
+    }
+    for (const auto& argument : model->getArgs()) {
+        rtl::OUString filter;
+        if (argument.Name == "FilterName" && (argument.Value >>= filter)) {
+            return filter == "Text" || filter.startsWith("Text (");
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void LibreOfficeWord::AddDocument(const std::string& templatePath) {
     impl_->Guard([&] {
         const auto cannotOpen = [&](const std::string& reason) {
@@ -596,6 +618,9 @@ void LibreOfficeWord::AddDocument(const std::string& templatePath) {
         if (::access(path.c_str(), R_OK) != 0) {
             throw cannotOpen("there is no permission to read it");
         }
+        if (fs::file_size(path, ec) == 0 && !ec) {
+            throw cannotOpen("it is empty");
+        }
         Reference<css::lang::XComponent> component;
         try {
             component = impl_->desktop->loadComponentFromURL(
@@ -611,14 +636,14 @@ void LibreOfficeWord::AddDocument(const std::string& templatePath) {
         } catch (const css::io::IOException&) {
         }
         const Reference<css::text::XTextDocument> text(component, UNO_QUERY);
-        if (!text.is()) {
+        if (!text.is() || ReadAsPlainText(component)) {
             if (impl_->Gone()) {
                 throw impl_->GoneError();
             }
             if (const Reference<css::util::XCloseable> other{component, UNO_QUERY}; other.is()) {
                 other->close(true);
             }
-            throw cannotOpen("LibreOffice cannot read it as a text document");
+            throw cannotOpen("LibreOffice cannot read it as a report template");
         }
         auto document = std::make_shared<office::OfficeDocument>();
         document->model.set(component, UNO_QUERY_THROW);

@@ -196,7 +196,7 @@ TEST(LibreOfficeWord, EachTemplateHoldsEveryBookmarkAndChartPlace) {
     word.Quit();
 }
 
-TEST(LibreOfficeWord, AMissingTemplateGives5151) {
+TEST(LibreOfficeWord, AMissingOrDamagedTemplateGives5151) {
     TempDir temp;
     LibreOfficeWord word(LibreOfficeOptions::FromEnvironment());
     const auto missing = (temp.path() / "Report.dotm").string();
@@ -206,6 +206,23 @@ TEST(LibreOfficeWord, AMissingTemplateGives5151) {
                 "The template '" + temp.path().string() +
                     "' could not be opened: it is not a "
                     "file.");
+    // A file in its place that is no template: empty, cut short, noise.
+    const auto real = ReadFile(TemplatePath("Report.dotm"));
+    std::string noise(4096, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    }
+    const std::pair<std::string, std::string> damaged[] = {
+        {"", "it is empty"},
+        {real.substr(0, real.size() / 2), "LibreOffice cannot read it as a report template"},
+        {noise, "LibreOffice cannot read it as a report template"},
+    };
+    for (const auto& [content, reason] : damaged) {
+        SCOPED_TRACE(content.size());
+        std::ofstream(missing, std::ios::binary | std::ios::trunc) << content;
+        ExpectError([&] { word.AddDocument(missing); }, word_errors::kTemplateNotOpened,
+                    "The template '" + missing + "' could not be opened: " + reason + ".");
+    }
     EXPECT_EQ(word.DocumentCount(), 0);
     ExpectError([&] { word.TypeText("x"); }, word_errors::kNoDocumentOpen,
                 "This command is not available because no document is open.");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -85,7 +86,7 @@ struct Harness {
     std::vector<std::string> records;
     ExamineeCollection examinees;
     OccupationTable occupations = SmallTable();
-    const std::string appFolder = "/opt/zorv";
+    std::string appFolder = "/opt/zorv";
     const std::string examineeFile = "/data/exams.dat";
 
     // One list row per record, marked where `marks` says so.
@@ -505,6 +506,34 @@ TEST(ScoringRun, ErrorTable) {
         EXPECT_EQ(h.Count("word1 Run AllowClose"),
                   c.number == word_errors::kTemplateNotOpened ? 0u : 1u);
     }
+}
+
+// A template in its place that the word processor cannot open is told as
+// unusable, with what the word processor said, and ends the run before any
+// report: the marks stay.
+TEST(ScoringRun, ADamagedTemplateIsToldAsUnusableNotAsMissing) {
+    Harness h;
+    TempDir program;
+    h.appFolder = program.path().string();
+    std::ofstream(program.path() / "Report.dotm") << "noise";
+    h.LoadMarked(Records(2));
+    h.words.onCall = [&](int, RecordingWord&, const std::string& call) {
+        if (call.rfind("AddDocument", 0) == 0) {
+            throw ZorvError(word_errors::kTemplateNotOpened, "It cannot be read.");
+        }
+    };
+    h.RunScoring();
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    const auto& shown = h.messages.shown[0];
+    EXPECT_EQ(shown.title, "Vocarra® Aptivane Scoring Program:  Report Template Cannot Be Used");
+    EXPECT_EQ(shown.text, "The template '" + (program.path() / "Report.dotm").string() +
+                              "' is there, but it cannot be used: it may be empty, cut short or "
+                              "damaged.  No report was made.  Put back an undamaged copy of "
+                              "'Report.dotm', or reinstall the application.\r\n\r\nIt cannot "
+                              "be read.");
+    EXPECT_EQ(h.Marks(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(h.words.created, 1);
+    EXPECT_EQ(h.words.alive, 0);
 }
 
 TEST_F(ScoringRunTest, MessagesOfTheErrorTableWordForWord) {
