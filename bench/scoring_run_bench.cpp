@@ -120,6 +120,9 @@ class TimedWord : public zorv::WordApplication {
     void SaveAs(const std::string& name) override {
         accounts_.Time("save", [&] { word_->SaveAs(name); });
     }
+    void SetTitle(const std::string& title) override {
+        accounts_.Time("fill", [&] { word_->SetTitle(title); });
+    }
     void PrintOut() override {
         accounts_.Time("other", [&] { word_->PrintOut(); });
     }

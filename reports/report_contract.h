@@ -50,6 +50,9 @@ inline constexpr std::string_view kResetSettings = "ResetSettings";
 inline constexpr std::string_view kDontPromptForSaving = "DontPromptForSaving";
 }  // namespace macros
 
+// The start of every report's title, before "Full Name (ID)".
+inline constexpr std::string_view kTitlePrefix = "Score Report — ";
+
 // The custom document property (text) that hands the report folder to
 // "ChangeDirectoryToSaveIn".
 inline constexpr std::string_view kTransferProperty = "Transfer";

@@ -64,12 +64,18 @@ void SetVariableAndRunMacro(WordApplication& word, const std::string& name, std:
     word.Run(name);
 }
 
+std::string ReportTitle(const CFCScanSheet& sheet) {
+    return std::string(report::kTitlePrefix) +
+           Windows1252ToUtf8(sheet.fullname() + " (" + DisplayID(sheet.ID()) + ")");
+}
+
 void InsertIdentification(WordApplication& word, std::string_view recordLine) {
     const CFCScanSheet sheet{std::string(recordLine)};
     TypeAtBookmark(word, std::string(report::kNameBookmark),
                    Windows1252ToUtf8(sheet.fullname() + " (" + DisplayID(sheet.ID()) + ")"));
     TypeAtBookmark(word, std::string(report::kTestDateBookmark),
                    Windows1252ToUtf8(sheet.testdate()));
+    word.SetTitle(ReportTitle(sheet));
 }
 
 void InsertRawScores(WordApplication& word, ScoringProgress& progress, const RawScores& raw,

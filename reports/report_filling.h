@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/progress.h"
+#include "examinee/scan_sheet.h"
 #include "occupations/occupation_match.h"
 #include "reports/word.h"
 #include "scoring/score_arrays.h"
@@ -38,9 +39,12 @@ void TypeAtBookmark(WordApplication& word, const std::string& bookmark, const st
 // `name`.
 void SetVariableAndRunMacro(WordApplication& word, const std::string& name, std::int16_t value);
 
+// The report's title: "Score Report — Full Name (ID)", in UTF-8.
+std::string ReportTitle(const CFCScanSheet& sheet);
+
 // Types the record's full name with its ID in brackets at "Name" and its test
-// date at "TestDate".  `recordLine` is a record of the examinee file
-// (Windows-1252 bytes).
+// date at "TestDate", and gives the report its title.  `recordLine` is a
+// record of the examinee file (Windows-1252 bytes).
 void InsertIdentification(WordApplication& word, std::string_view recordLine);
 
 // Types each part's score out of its item count ("missing" parts as " - ").

@@ -39,6 +39,7 @@
 #include <com/sun/star/frame/XLayoutManager.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -904,13 +905,58 @@ void LibreOfficeWord::SaveAs(const std::string& fileName) {
     });
 }
 
+void LibreOfficeWord::SetTitle(const std::string& title) {
+    impl_->Guard([&] {
+        auto& document = impl_->Active();
+        const auto text = office::ToOUString(title);
+        Reference<css::document::XDocumentPropertiesSupplier>(document.model, UNO_QUERY_THROW)
+            ->getDocumentProperties()
+            ->setTitle(text);
+        // The window of a shown report carries the same title.
+        if (const Reference<css::frame::XTitle> window(document.model, UNO_QUERY); window.is()) {
+            window->setTitle(text);
+        }
+        document.title = title;
+    });
+}
+
+namespace {
+
+// The file a report printed into a file goes to: `base` with " - " and the
+// ID that ends the document's title ("… (ID)") before its extension, and the
+// first free " - n" after that when the file is there, so that every report
+// of a run is kept.  The ID is reduced to characters that are safe in a file
+// name.
+std::string PrintFilePath(const std::string& base, const std::string& title) {
+    std::string id;
+    const auto open = title.rfind('(');
+    if (open != std::string::npos && !title.empty() && title.back() == ')') {
+        for (const char c : title.substr(open + 1, title.size() - open - 2)) {
+            const bool safe = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                              (c >= 'a' && c <= 'z') || c == '-' || c == '_';
+            id += safe ? c : '_';
+        }
+    }
+    const fs::path path(base);
+    const auto stem = (path.parent_path() / path.stem()).string() + (id.empty() ? "" : " - " + id);
+    const auto extension = path.extension().string();
+    std::string candidate = stem + extension;
+    std::error_code ec;
+    for (int n = 1; fs::exists(fs::symlink_status(candidate, ec)); ++n) {
+        candidate = stem + " - " + std::to_string(n) + extension;
+    }
+    return candidate;
+}
+
+}  // namespace
+
 void LibreOfficeWord::PrintOut() {
     impl_->Guard([&] {
-        const Reference<css::view::XPrintable> printable(impl_->Active().model, UNO_QUERY_THROW);
-        const auto& file = impl_->options.printToFile;
-        if (!file.empty()) {
+        auto& document = impl_->Active();
+        const Reference<css::view::XPrintable> printable(document.model, UNO_QUERY_THROW);
+        if (!impl_->options.printToFile.empty()) {
+            const auto file = PrintFilePath(impl_->options.printToFile, document.title);
             std::error_code ec;
-            fs::remove(file, ec);
             printable->print(office::Properties({
                 {"Wait", Any(true)},
                 {"FileName", Any(office::ToOUString(file))},
@@ -1046,6 +1092,14 @@ std::map<std::string, std::string> LibreOfficeWord::UserProperties() {
     });
 }
 
+std::string LibreOfficeWord::Title() {
+    return impl_->Guard([&] {
+        const Reference<css::document::XDocumentPropertiesSupplier> supplier(impl_->Active().model,
+                                                                             UNO_QUERY_THROW);
+        return office::ToUtf8(supplier->getDocumentProperties()->getTitle());
+    });
+}
+
 LibreOfficeWord::WindowState LibreOfficeWord::ActiveWindowState() {
     return impl_->Guard([&] {
         WindowState state;
@@ -1053,6 +1107,11 @@ LibreOfficeWord::WindowState LibreOfficeWord::ActiveWindowState() {
         state.visible = Reference<css::awt::XWindow2>(window, UNO_QUERY_THROW)->isVisible();
         state.maximized =
             Reference<css::awt::XTopWindow2>(window, UNO_QUERY_THROW)->getIsMaximized();
+        if (const Reference<css::frame::XTitle> title(office::FrameOf(impl_->Active().model),
+                                                      UNO_QUERY);
+            title.is()) {
+            state.title = office::ToUtf8(title->getTitle());
+        }
         return state;
     });
 }

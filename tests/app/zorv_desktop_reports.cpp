@@ -58,6 +58,7 @@
 #include "examinee/codepage.h"
 #include "examinee/examinee_list.h"
 #include "reports/office/office_process.h"
+#include "reports/report_contract.h"
 #include "reports/scoring_run_texts.h"
 #include "tests/support/office_processes.h"
 #include "tests/support/x11_windows.h"
@@ -170,6 +171,7 @@ class WatchedWord : public zorv::WordApplication {
         watch.lastSaved =
             fs::path(fileName).is_absolute() ? fileName : (reportFolder / fileName).string();
     }
+    void SetTitle(const std::string& title) override { real_->SetTitle(title); }
     void PrintOut() override {
         std::error_code ec;
         if (!watch.lastSaved.empty() && fs::file_size(watch.lastSaved, ec) > 0 && !ec) {
@@ -249,6 +251,7 @@ struct Viewing {
 std::optional<Viewing> viewing;
 int reportsClosed = 0;
 std::vector<std::string> statusWhileViewed;
+std::vector<std::string> titlesShown;
 bool mainShownWhileViewed = false;
 bool notMaximised = false;
 
@@ -280,6 +283,7 @@ void WatchViewing(zorv::ui::MainWindow& main) {
         }
         viewing = Viewing{shown->id};
         Event("report shown: " + shown->title);
+        titlesShown.push_back(shown->title);
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
         notMaximised =
             notMaximised || shown->width != screen.width() || shown->height != screen.height();
@@ -441,9 +445,15 @@ void CheckAfterRun(zorv::ui::MainWindow& main) {
             Check(watch.printedUnsaved.empty() &&
                       watch.printedWhileSaved.size() == static_cast<std::size_t>(kExaminees),
                   "each report's file existed when its printing started");
-            const auto pdf = OneLine(Output({"pdftotext", printed.string(), "-"}));
-            Check(pdf.find(names.back() + " (" + ids.back() + ")") != std::string::npos,
-                  "the last report was printed");
+            bool everyOne = true;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const auto file =
+                    printed.parent_path() / (printed.stem().string() + " - " + ids[i] + ".pdf");
+                const auto pdf = OneLine(Output({"pdftotext", file.string(), "-"}));
+                everyOne =
+                    everyOne && pdf.find(names[i] + " (" + ids[i] + ")") != std::string::npos;
+            }
+            Check(everyOne, "every report was printed into a file of its own");
             break;
         }
         case Mode::View: {
@@ -457,6 +467,16 @@ void CheckAfterRun(zorv::ui::MainWindow& main) {
             Check(statusWhileViewed == finished,
                   "the \"Status\" panel read \"Finished processing\" and the name while shown");
             Check(fs::is_empty(reportFolder), "nothing was saved");
+            std::vector<std::string> titles;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                titles.push_back(std::string(zorv::report::kTitlePrefix) + names[i] + " (" +
+                                 ids[i] + ")");
+            }
+            bool titled = titlesShown.size() == titles.size();
+            for (std::size_t i = 0; titled && i < titles.size(); ++i) {
+                titled = titlesShown[i].rfind(titles[i], 0) == 0;
+            }
+            Check(titled, "each report's window bore its title");
             break;
         }
     }

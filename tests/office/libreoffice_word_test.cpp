@@ -306,6 +306,9 @@ TEST(LibreOfficeWord, FillsAWholeReportSavesItAsDocAndReadsItBack) {
     for (const auto& [name, value] : word.UserProperties()) {
         EXPECT_TRUE(name == "Transfer" && value.empty()) << name << " = " << value;
     }
+    EXPECT_EQ(word.Title(),
+              "Score Report — Jos\xC3\xA9 A. Pe\xC3\xB1"
+              "a (000482913)");
     word.Quit();
 
     // What another reader of Word files finds in it.
@@ -328,9 +331,15 @@ TEST(LibreOfficeWord, PrintsTheReportIntoAFile) {
     word.AddDocument(TemplatePath("Report.dot"));
     NoProgress progress;
     tools::FillReport(word, progress, tools::MakeSampleExaminee(), temp.path().string());
+    // The same report twice: a file of its own each time, none replaced.
     word.PrintOut();
-    ASSERT_EQ(ReadFile(options.printToFile).substr(0, 5), "%PDF-");
-    const auto text = Output({"pdftotext", options.printToFile, "-"});
+    word.PrintOut();
+    const auto first = temp.path() / "printed - 000482913.pdf";
+    const auto second = temp.path() / "printed - 000482913 - 1.pdf";
+    EXPECT_FALSE(fs::exists(options.printToFile));
+    ASSERT_EQ(ReadFile(first).substr(0, 5), "%PDF-");
+    ASSERT_EQ(ReadFile(second).substr(0, 5), "%PDF-");
+    const auto text = Output({"pdftotext", first.string(), "-"});
     EXPECT_NE(text.find("Jos\xC3\xA9 A. Pe\xC3\xB1"
                         "a (000482913)"),
               std::string::npos)
@@ -581,6 +590,7 @@ TEST(LibreOfficeWord, WithADisplayTheReportIsShownInFront) {
     EXPECT_FALSE(word.Headless());
     word.AddDocument(TemplatePath("Report.dotm"));
     EXPECT_FALSE(word.ActiveWindowState().visible);
+    word.SetTitle("Score Report — Ann Example (000000001)");
     word.EnableFirstMenu();
     word.SetVisible(true);
     word.Activate();
@@ -588,6 +598,7 @@ TEST(LibreOfficeWord, WithADisplayTheReportIsShownInFront) {
     const auto shown = word.ActiveWindowState();
     EXPECT_TRUE(shown.visible);
     EXPECT_TRUE(shown.maximized);
+    EXPECT_EQ(shown.title.rfind("Score Report — Ann Example (000000001)", 0), 0u) << shown.title;
     // What the user's closing of the report looks like to the program.
     word.CloseDocument(1);
     EXPECT_EQ(word.DocumentCount(), 0);

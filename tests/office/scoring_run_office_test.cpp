@@ -220,8 +220,10 @@ TEST(ZorvScoreReports, PrintsIntoAFile) {
                            {"ZORV_PRINT_TO_FILE=" + printed.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Report(run, 0), json({{"finished", true}, {"files", json::array()}}));
-    EXPECT_NE(Output({"pdftotext", printed.string(), "-"}).find("Dora Delta (000000333)"),
+    const auto file = dir.path() / "printed - 000000333.pdf";
+    EXPECT_NE(Output({"pdftotext", file.string(), "-"}).find("Dora Delta (000000333)"),
               std::string::npos);
+    EXPECT_FALSE(fs::exists(printed));
     EXPECT_FALSE(fs::exists(dir.path() / "000000333.doc"));
 }
 

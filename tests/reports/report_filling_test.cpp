@@ -53,6 +53,9 @@ TEST(InsertIdentification, TypesNameWithIdAndTestDateInUtf8) {
     EXPECT_EQ(word.typed["TestDate"], "11/15/2023");
     EXPECT_EQ(word.CallsStartingWith("GoToBookmark"),
               (std::vector<std::string>{"GoToBookmark Name", "GoToBookmark TestDate"}));
+    EXPECT_EQ(word.CallsStartingWith("SetTitle"),
+              (std::vector<std::string>{"SetTitle Score Report — Jos\xC3\xA9 Q. M\xC3\xBCller "
+                                        "(000987654)"}));
 }
 
 TEST(InsertIdentification, KeepsTheLeadingBlankOfAnEmptyFirstName) {

@@ -137,9 +137,9 @@ struct Harness {
     }
     // The log without the fillers' own calls, the bars and yields.
     std::vector<std::string> Steps() const {
-        static const std::vector<std::string> left = {"GoToBookmark", "TypeText",
-                                                      "HomeKeyLine",  "EndKeyLineExtend",
-                                                      "SetVariable",  "Run Insert"};
+        static const std::vector<std::string> left = {
+            "GoToBookmark", "TypeText",   "HomeKeyLine", "EndKeyLineExtend",
+            "SetVariable",  "Run Insert", "SetTitle"};
         std::vector<std::string> steps;
         for (const auto& event : log) {
             if (event == "yield" || event.rfind("overall ", 0) == 0 ||
