@@ -42,6 +42,18 @@ void SetVariableAndRunMacro(WordApplication& word, const std::string& name, std:
 // The report's title: "Score Report — Full Name (ID)", in UTF-8.
 std::string ReportTitle(const CFCScanSheet& sheet);
 
+// The note on the parts left wholly blank (" Part 3 was left blank, so no
+// occupations could be matched."), empty when none was.
+std::string BlankPartsNote(const PartOmittedFlags& partOmitted);
+
+// Types each note where it applies: the parts left blank; the correction of
+// parts 4 to 6 when it lowered a score (`raw` as conversion left it,
+// `uncorrected` the number right); matching on the six paper-and-pencil
+// abilities when the three hand-task abilities are missing and every part
+// was answered.
+void InsertNotes(WordApplication& word, const RawScores& raw, const UncorrectedScores& uncorrected,
+                 const PartOmittedFlags& partOmitted, const AbilityScores& abilities);
+
 // Types the record's full name with its ID in brackets at "Name" and its test
 // date at "TestDate", and gives the report its title.  `recordLine` is a
 // record of the examinee file (Windows-1252 bytes).

@@ -363,6 +363,9 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
     add(WithWord(turn, [this](WordApplication& word) {
         InsertOccupations(word, window_, matches_, matchCounts_, sheet_.fullname());
     }));
+    add(WithWord(turn, [this](WordApplication& word) {
+        InsertNotes(word, raw_, uncorrected_, partOmitted_, abilities_);
+    }));
     add(CancellationCheck());
     add(RunMacro(turn, macros::kGoToEndOfDocument));
     add(RunMacro(turn, macros::kUpdateFields));

@@ -61,6 +61,7 @@
 #include "reports/report_contract.h"
 #include "reports/scoring_run_texts.h"
 #include "tests/support/office_processes.h"
+#include "tests/support/one_line.h"
 #include "tests/support/x11_windows.h"
 #include "ui/cancel_scoring.h"
 #include "ui/main_window.h"
@@ -119,19 +120,7 @@ std::string Output(std::vector<std::string> arguments) {
     return process.readAllStandardOutput().toStdString();
 }
 
-// `text` with every run of white space made one blank.
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (const char c : text) {
-        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-        if (!blank) {
-            line += c;
-        } else if (!line.empty() && line.back() != ' ') {
-            line += ' ';
-        }
-    }
-    return line;
-}
+using zorv::testing::OneLine;
 
 // The office's instances, each watched: the file each report was saved as,
 // and whether it existed when printing started.

@@ -177,7 +177,7 @@ TEST(LibreOfficeWord, AnOfficeThatCannotStartGives429) {
 
 TEST(LibreOfficeWord, EachTemplateHoldsEveryBookmarkAndChartPlace) {
     auto names = report::ContractBookmarkNames();
-    ASSERT_EQ(names.size(), 389u);
+    ASSERT_EQ(names.size(), 391u);
     for (const auto code : report::kAbilityCodes) {
         names.push_back(report_layout::PercentileTextBookmark(std::string(code)));
         names.push_back(report_layout::PercentileBarBookmark(std::string(code)));
