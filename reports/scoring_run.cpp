@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "base/error.h"
@@ -14,13 +15,11 @@
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
 #include "examinee/scan_sheet.h"
-#include "occupations/matching.h"
+#include "occupations/examinee_result.h"
 #include "reports/report_contract.h"
 #include "reports/report_file_name.h"
 #include "reports/report_filling.h"
 #include "reports/scoring_run_texts.h"
-#include "scoring/conversion.h"
-#include "scoring/raw_scoring.h"
 
 namespace zorv {
 
@@ -88,10 +87,12 @@ using Step = std::function<Flow()>;
 
 class Run {
   public:
-    Run(ScoringRunWindow& window, MessageBoxes& messages, WordFactory& wordFactory,
+    Run(const ScoringRunRoles& roles, MessageBoxes& messages, WordFactory& wordFactory,
         const ScoringRunSetup& setup)
-        : window_(window),
-          list_(window.List()),
+        : progress_(roles.progress),
+          list_(roles.list),
+          choice_(roles.choice),
+          windows_(roles.windows != nullptr ? *roles.windows : noWindows_),
           messages_(messages),
           wordFactory_(wordFactory),
           setup_(setup) {}
@@ -122,7 +123,7 @@ class Run {
         };
     }
     Step CancellationCheck() {
-        return [this] { return window_.CancelRequested() ? Flow::EndRun : Flow::Next; };
+        return [this] { return progress_.CancelRequested() ? Flow::EndRun : Flow::Next; };
     }
     // A step on the turn's instance.  Without one it fails as a call on no
     // object does, which brings a new instance; once the report is out there
@@ -146,12 +147,13 @@ class Run {
     }
     Step Status(Turn& turn, std::string_view activity) {
         return Do([this, &turn, activity] {
-            window_.SetStatus(run_texts::ProcessingStatus(turn.name, activity));
+            progress_.SetStatus(run_texts::ProcessingStatus(turn.name, activity));
         });
     }
     void Bars(double examineeValue, double overallAmount) {
-        window_.SetValue(ProgressBar::Examinee, examineeValue);
-        window_.SetValue(ProgressBar::Overall, window_.Value(ProgressBar::Overall) + overallAmount);
+        progress_.SetValue(ProgressBar::Examinee, examineeValue);
+        progress_.SetValue(ProgressBar::Overall,
+                           progress_.Value(ProgressBar::Overall) + overallAmount);
     }
 
     Flow StartInstance(Turn& turn);
@@ -162,8 +164,12 @@ class Run {
     void EndOfExamineeRow(Turn& turn);
     std::string TemplatePath() const;
 
-    ScoringRunWindow& window_;
+    // What a face without windows has of them: nothing.
+    RunWindows noWindows_;
+    RunProgress& progress_;
     ExamineeList& list_;
+    const ReportChoice& choice_;
+    RunWindows& windows_;
     MessageBoxes& messages_;
     WordFactory& wordFactory_;
     const ScoringRunSetup& setup_;
@@ -173,13 +179,10 @@ class Run {
     std::int32_t ordinal_ = 0;      // k
     std::unique_ptr<WordApplication> word_;
     CFCScanSheet sheet_;
-    std::string testForm_;
-    RawScores raw_{};
-    UncorrectedScores uncorrected_{};
-    PartOmittedFlags partOmitted_{};
-    AbilityScores abilities_{};
-    OccupationMatches matches_{};
-    MatchCounts matchCounts_{};
+    // The current examinee's scores, and matching's working ranks, which its
+    // report types the occupations from.
+    ExamineeResult scores_;
+    OccupationMatches ranks_{};
     PartItemCounts itemCounts_{};
 };
 
@@ -191,14 +194,14 @@ ScoringRunResult Run::Go() {
     // shows that a new instance is on its way.
     const std::int32_t rowCount = list_.RowCount();
     for (std::int32_t row = 0; row < rowCount; ++row) {
-        window_.SetStatus(std::string(run_texts::kOpeningWordForRow));
-        window_.SetValue(ProgressBar::Examinee, 0);
+        progress_.SetStatus(std::string(run_texts::kOpeningWordForRow));
+        progress_.SetValue(ProgressBar::Examinee, 0);
         if (!IsMarked(list_.RowText(row))) {
             continue;
         }
         ++ordinal_;
-        window_.ShowCount(true);
-        window_.SetCountText(run_texts::CountText(ordinal_, markedCount_));
+        progress_.ShowCount(true);
+        progress_.SetCountText(run_texts::CountText(ordinal_, markedCount_));
         const auto index = static_cast<std::size_t>(ordinal_ - 1);
         if (index >= result_.examinees.size()) {
             break;  // the list cannot gain marks while the window is disabled
@@ -212,8 +215,8 @@ ScoringRunResult Run::Go() {
 }
 
 bool Run::StartOfRun() {
-    window_.SetCancelRequested(false);
-    window_.EnableMainWindow(false);
+    progress_.SetCancelRequested(false);
+    windows_.EnableMainWindow(false);
     const std::int32_t rowCount = list_.RowCount();
     for (std::int32_t row = 0; row < rowCount; ++row) {
         const auto& text = list_.RowText(row);
@@ -229,18 +232,18 @@ bool Run::StartOfRun() {
     list_.Redraw();
     if (markedCount_ == 0) {
         messages_.Show(run_texts::NothingSelectedMessage());
-        window_.EnableScoreButton(false);
-        window_.UnloadCancelWindow();
-        window_.EnableMainWindow(true);
+        windows_.EnableScoreButton(false);
+        windows_.UnloadCancelWindow();
+        windows_.EnableMainWindow(true);
         return false;
     }
-    window_.SetStatus(std::string(run_texts::kOpeningWord));
-    window_.SetProgressMaximum(ProgressBar::Overall, kExamineeProgress * markedCount_);
-    window_.SetProgressMaximum(ProgressBar::Examinee, kExamineeProgress);
-    window_.ShowProgressBars(true);
+    progress_.SetStatus(std::string(run_texts::kOpeningWord));
+    progress_.SetProgressMaximum(ProgressBar::Overall, kExamineeProgress * markedCount_);
+    progress_.SetProgressMaximum(ProgressBar::Examinee, kExamineeProgress);
+    progress_.ShowProgressBars(true);
     itemCounts_ = kReportPartItemCounts;
     ordinal_ = 0;
-    window_.SetValue(ProgressBar::Overall, 0);
+    progress_.SetValue(ProgressBar::Overall, 0);
     return true;
 }
 
@@ -248,8 +251,8 @@ bool Run::ExamineeTurn(std::int32_t row, ExamineeReport& report) {
     Turn turn;
     turn.row = row;
     turn.report = &report;
-    turn.output = window_.Output();
-    turn.overallAtStart = window_.Value(ProgressBar::Overall);
+    turn.output = choice_.Output();
+    turn.overallAtStart = progress_.Value(ProgressBar::Overall);
     report.reached = true;
 
     auto steps = ExamineeSteps(turn);
@@ -280,7 +283,7 @@ bool Run::ExamineeTurn(std::int32_t row, ExamineeReport& report) {
 std::vector<Step> Run::ExamineeSteps(Turn& turn) {
     std::vector<Step> steps;
     const auto add = [&steps](Step step) { steps.push_back(std::move(step)); };
-    const auto yield = [this] { window_.YieldToEvents(); };
+    const auto yield = [this] { progress_.YieldToEvents(); };
 
     // A new instance, invisible.
     add([this, &turn] { return StartInstance(turn); });
@@ -288,11 +291,11 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
     add(Do([this] { Bars(2, kInstanceStartedProgress); }));
 
     // The report document from the template.
-    add(Do([this] { window_.SetStatus(std::string(run_texts::kOpeningTemplate)); }));
+    add(Do([this] { progress_.SetStatus(std::string(run_texts::kOpeningTemplate)); }));
     add(WithWord(turn, [this](WordApplication& word) { word.AddDocument(TemplatePath()); }));
     add(Do([this] { Bars(4, kDocumentCreatedProgress); }));
 
-    add(Do([this] { window_.ShowCancelWindow(); }));
+    add(Do([this] { windows_.ShowCancelWindow(); }));
     add(CancellationCheck());
 
     add([this, &turn] { return TakeExaminee(turn); });
@@ -300,29 +303,26 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
     // Scoring, conversion and matching.
     add(Status(turn, run_texts::kScoring));
     add(CancellationCheck());
-    add(Do([this] { ScoreExaminee(sheet_.value(), testForm_, raw_, uncorrected_, partOmitted_); }));
+    add(Do([this] { scores_ = ScoringStep(sheet_.value()); }));
     add(CancellationCheck());
     add(Do([this, yield] {
         Bars(5, kRawScoringProgress);
         yield();
     }));
-    add(Do([this] { ConvertRawScores(testForm_, raw_, abilities_); }));
+    add(Do([this] { ConversionStep(scores_); }));
     add(CancellationCheck());
     add(Do([this, yield] {
         Bars(30, kConversionProgress);
         yield();
     }));
     add(Status(turn, run_texts::kIdentifyingOccupations));
-    add(Do([this] {
-        MatchOccupations(abilities_, partOmitted_, setup_.occupations, window_, matches_,
-                         matchCounts_);
-    }));
+    add(Do([this] { MatchingStep(scores_, setup_.occupations, progress_, ranks_); }));
     add(CancellationCheck());
     add(Do(yield));
 
     // The report form.
     add(Do([this, &turn, yield] {
-        window_.SetStatus(run_texts::ProcessingStatus(turn.name, run_texts::kOpeningReportForm));
+        progress_.SetStatus(run_texts::ProcessingStatus(turn.name, run_texts::kOpeningReportForm));
         Bars(55, kReportFormProgress);
         yield();
     }));
@@ -349,18 +349,20 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
     add(Status(turn, run_texts::kInsertingRawScores));
     add(CancellationCheck());
     add(WithWord(turn, [this](WordApplication& word) {
-        InsertRawScores(word, window_, raw_, itemCounts_, uncorrected_);
+        InsertRawScores(word, progress_, scores_.convertedRawScores, itemCounts_,
+                        scores_.uncorrected);
     }));
     add(CancellationCheck());
     add(Do(yield));
     add(Status(turn, run_texts::kInsertingPercentiles));
     add(CancellationCheck());
-    add(WithWord(turn,
-                 [this](WordApplication& word) { InsertPercentiles(word, window_, abilities_); }));
+    add(WithWord(turn, [this](WordApplication& word) {
+        InsertPercentiles(word, progress_, scores_.abilityScores);
+    }));
     add(CancellationCheck());
     add(Do(yield));
     add(WithWord(turn, [this](WordApplication& word) {
-        InsertOccupations(word, window_, matches_, matchCounts_, sheet_.fullname());
+        InsertOccupations(word, progress_, ranks_, scores_.matchCounts, sheet_.fullname());
     }));
     add(CancellationCheck());
     add(RunMacro(turn, macros::kGoToEndOfDocument));
@@ -368,7 +370,7 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
     add(RunMacro(turn, macros::kGoToStartOfDocument));
 
     // The report folder, read anew for each report.
-    add(Do([this, &turn] { turn.reportFolder = std::string(TrimBlanks(window_.ReportFolder())); }));
+    add(Do([this, &turn] { turn.reportFolder = std::string(TrimBlanks(choice_.ReportFolder())); }));
     add(WithWord(turn, [&turn](WordApplication& word) {
         word.SetProperty(std::string(report::kTransferProperty), turn.reportFolder);
     }));
@@ -382,8 +384,8 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
 
     if (turn.output == ReportOutput::View) {
         add(Do([this, &turn, yield] {
-            window_.HideCancelWindow();
-            window_.SetStatus(run_texts::FinishedStatus(turn.name));
+            windows_.HideCancelWindow();
+            progress_.SetStatus(run_texts::FinishedStatus(turn.name));
             Bars(kExamineeProgress, kFinishedProgress);
             yield();
         }));
@@ -393,7 +395,7 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
             turn.shown = true;
         }));
         add(Do([this, &turn] {
-            window_.ShowMainWindow(false);
+            windows_.ShowMainWindow(false);
             turn.mainWindowHidden = true;
         }));
         add(WithWord(turn, [](WordApplication& word) { word.Activate(); }));
@@ -401,7 +403,7 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
         add([this, &turn] { return WaitUntilReportClosed(turn); });
         add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
         add(Do([this, &turn] {
-            window_.ShowMainWindow(true);
+            windows_.ShowMainWindow(true);
             turn.mainWindowHidden = false;
         }));
     } else {
@@ -463,7 +465,7 @@ std::vector<Step> Run::ExamineeSteps(Turn& turn) {
         add(RunMacro(turn, macros::kDontPromptForSaving));
         add(WithWord(turn, [](WordApplication& word) { word.CloseActiveDocument(); }));
         add(Do([this, &turn] {
-            window_.SetStatus(run_texts::FinishedStatus(turn.name));
+            progress_.SetStatus(run_texts::FinishedStatus(turn.name));
             Bars(kExamineeProgress, kFinishedProgress);
         }));
     }
@@ -491,7 +493,7 @@ Flow Run::StartInstance(Turn& turn) {
     try {
         word_ = wordFactory_.Create();
     } catch (const ZorvError& error) {
-        if (window_.CancelRequested()) {
+        if (progress_.CancelRequested()) {
             return Flow::EndRun;  // the start was cut short by the cancel
         }
         // Without an instance nothing of this examinee's report can be made.
@@ -539,8 +541,8 @@ Flow Run::WaitUntilReportClosed(Turn& turn) {
         throw ZorvError(word_errors::kObjectNotSet, StandardErrorText(errors::kObjectNotSet));
     }
     do {
-        window_.YieldToEvents();
-        window_.Pause(kViewingPollInterval);
+        progress_.YieldToEvents();
+        progress_.Pause(kViewingPollInterval);
     } while (word_->DocumentCount() != 0);
     turn.viewed = true;
     turn.stage = Stage::PutOut;
@@ -569,19 +571,19 @@ void Run::EndOfExamineeRow(Turn& turn) {
 }
 
 void Run::EndOfRun() {
-    window_.ShowProgressBars(false);
-    window_.SetListPointerToDefault();
-    window_.ShowCount(false);
-    window_.SetStatus(setup_.examineeFilePath);
-    window_.SetStatusToolTip("");
-    window_.SetValue(ProgressBar::Overall, 0);
-    window_.SetValue(ProgressBar::Examinee, 0);
-    window_.YieldToEvents();
-    window_.UnloadCancelWindow();
+    progress_.ShowProgressBars(false);
+    windows_.SetListPointerToDefault();
+    progress_.ShowCount(false);
+    progress_.SetStatus(setup_.examineeFilePath);
+    progress_.SetStatusToolTip("");
+    progress_.SetValue(ProgressBar::Overall, 0);
+    progress_.SetValue(ProgressBar::Examinee, 0);
+    progress_.YieldToEvents();
+    windows_.UnloadCancelWindow();
 
     // An instance still open (after a cancellation or the end of the run on
     // an error) is closed without saving and quit.
-    const bool cancelled = window_.CancelRequested();
+    const bool cancelled = progress_.CancelRequested();
     const std::vector<Step> closing = {
         [this, cancelled] {
             if (word_ && cancelled) {
@@ -621,9 +623,9 @@ void Run::EndOfRun() {
         list_.SetHighlight(row, false);
     }
     list_.Redraw();
-    window_.EnableScoreButton(anyMarked);
-    window_.EnableMainWindow(true);
-    window_.ShowMainWindow(true);
+    windows_.EnableScoreButton(anyMarked);
+    windows_.EnableMainWindow(true);
+    windows_.ShowMainWindow(true);
 }
 
 Flow Run::RunStep(const Step& step, Turn* turn) {
@@ -651,7 +653,7 @@ Flow Run::HandleRunError(long number, const std::string& description, Turn* turn
             break;
         case word_errors::kFileNameNotPossible:
             messages_.Show(run_texts::InvalidDriveMessage());
-            window_.SetCancelRequested(true);
+            progress_.SetCancelRequested(true);
             flow = Flow::EndRun;
             break;
         case word_errors::kRemoteServerUnavailable:
@@ -686,7 +688,7 @@ Flow Run::WordGone(long number, const std::string& description, Turn* turn) {
         case Stage::Preparing:
             break;
     }
-    if (window_.CancelRequested()) {
+    if (progress_.CancelRequested()) {
         // Ended because the user cancelled while it was working (or gone
         // just then): nothing is made again.
         return Flow::EndRun;
@@ -697,13 +699,13 @@ Flow Run::WordGone(long number, const std::string& description, Turn* turn) {
     }
     ++turn->redos;
     if (turn->mainWindowHidden) {
-        window_.ShowMainWindow(true);
+        windows_.ShowMainWindow(true);
         turn->mainWindowHidden = false;
     }
     turn->shown = false;
     turn->folderHandedOver = false;
-    window_.SetValue(ProgressBar::Examinee, 0);
-    window_.SetValue(ProgressBar::Overall, turn->overallAtStart);
+    progress_.SetValue(ProgressBar::Examinee, 0);
+    progress_.SetValue(ProgressBar::Overall, turn->overallAtStart);
     return Flow::Redo;
 }
 
@@ -729,9 +731,13 @@ bool ScoringRunResult::EveryExamineeFinished() const {
                        [](const ExamineeReport& report) { return report.Finished(); });
 }
 
-ScoringRunResult ScoringRun(ScoringRunWindow& window, MessageBoxes& messages,
+ScoringRunResult ScoringRun(const ScoringRunRoles& roles, MessageBoxes& messages,
                             WordFactory& wordFactory, const ScoringRunSetup& setup) {
-    return Run(window, messages, wordFactory, setup).Go();
+    return Run(roles, messages, wordFactory, setup).Go();
+}
+
+void RunProgress::Pause(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
 }
 
 std::string RowUniqueID(const std::string& rowText) {

@@ -40,6 +40,47 @@ Widget* Place(Widget* widget, const char* name, QRect place) {
     return widget;
 }
 
+// The main window in the scoring run's roles: every call goes on to the
+// window, which shows it on its controls.
+class MainWindowRunRoles : public RunProgress, public ReportChoice, public RunWindows {
+  public:
+    explicit MainWindowRunRoles(MainWindow& window) : window_(window) {}
+
+    ScoringRunRoles Roles() { return {*this, window_.MList1(), *this, this}; }
+
+    // Progress and status.
+    double Value(ProgressBar bar) const override { return window_.Value(bar); }
+    void SetValue(ProgressBar bar, double value) override { window_.SetValue(bar, value); }
+    void SetStatus(const std::string& text) override { window_.SetStatus(text); }
+    void YieldToEvents() override { window_.YieldToEvents(); }
+    bool CancelRequested() const override { return window_.CancelRequested(); }
+    void SetCancelRequested(bool requested) override { window_.SetCancelRequested(requested); }
+    void SetProgressMaximum(ProgressBar bar, double maximum) override {
+        window_.SetProgressMaximum(bar, maximum);
+    }
+    void ShowProgressBars(bool visible) override { window_.ShowProgressBars(visible); }
+    void SetCountText(const std::string& text) override { window_.SetCountText(text); }
+    void ShowCount(bool visible) override { window_.ShowCount(visible); }
+    void SetStatusToolTip(const std::string& text) override { window_.SetStatusToolTip(text); }
+    void Pause(std::chrono::milliseconds duration) override { window_.Pause(duration); }
+
+    // The output choice and the report folder.
+    ReportOutput Output() const override { return window_.Output(); }
+    std::string ReportFolder() const override { return window_.ReportFolder(); }
+
+    // The windows around the run.
+    void ShowCancelWindow() override { window_.ShowCancelWindow(); }
+    void HideCancelWindow() override { window_.HideCancelWindow(); }
+    void UnloadCancelWindow() override { window_.UnloadCancelWindow(); }
+    void EnableScoreButton(bool enabled) override { window_.EnableScoreButton(enabled); }
+    void EnableMainWindow(bool enabled) override { window_.EnableMainWindow(enabled); }
+    void ShowMainWindow(bool visible) override { window_.ShowMainWindow(visible); }
+    void SetListPointerToDefault() override { window_.SetListPointerToDefault(); }
+
+  private:
+    MainWindow& window_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls calls,
@@ -365,7 +406,8 @@ std::optional<ScoringRunResult> MainWindow::BeginProfilingClick() {
     const ScoringRunSetup setup{openCommand_.examineeCollection(), scoring_.occupations,
                                 openCommand_.ExamineeFilePath(), appFolder_,
                                 scoring_.reportTemplateName};
-    return ScoringRun(*this, messageBoxes_, scoring_.wordFactory, setup);
+    MainWindowRunRoles roles(*this);
+    return ScoringRun(roles.Roles(), messageBoxes_, scoring_.wordFactory, setup);
 }
 
 void MainWindow::SetListPointerToDefault() {

@@ -4,8 +4,9 @@
 // help, About, the Open command, the report folder choice, the selection
 // tools and the scoring run itself, and owns the examinees of the file last
 // opened, the cancel flag and the cancel-scoring window.  For the scoring run
-// it is the run's window: the run drives its list, panels, bars and the
-// cancel-scoring window through ScoringRunWindow.
+// an adapter hands the run the window's list, panels, bars, output options,
+// report folder and the cancel-scoring window in the run's roles (see
+// reports/scoring_run_window.h).
 #pragma once
 
 #include <QAction>
@@ -60,7 +61,7 @@ class CommonDialogWindow;
 // scaled down to it (the bar is never wider than a few thousand pixels).
 inline constexpr int kProgressBarUnits = 1 << 20;
 
-class MainWindow : public QMainWindow, public OpenCommandWindow, public ScoringRunWindow {
+class MainWindow : public QMainWindow, public OpenCommandWindow {
   public:
     struct Calls {
         CloseApplicationCall closeApplication;
@@ -130,36 +131,36 @@ class MainWindow : public QMainWindow, public OpenCommandWindow, public ScoringR
     void SelectFolderClick();
 
     // "Create Score Reports": the scoring run over the marked examinees, with
-    // this window as the run's window.  Returns when the run has ended (a
+    // this window in every role of the run.  Returns when the run has ended (a
     // call while a run works does nothing and returns nothing).
     std::optional<ScoringRunResult> BeginProfilingClick();
     // True while a scoring run works.
     bool ScoringRunning() const { return scoringRunning_; }
 
-    // The scoring run's window (see reports/scoring_run_window.h).  The bars
-    // keep the values the run sets, fractions included, and show them scaled
-    // to whole units; the "Status" panel's text is shared with the Open
-    // command.
-    ExamineeList& List() override { return *mList1_; }
-    void SetListPointerToDefault() override;
-    void SetCancelRequested(bool requested) override;
-    bool CancelRequested() const override { return cancelRequested_.IsRequested(); }
-    double Value(ProgressBar bar) const override;
-    void SetValue(ProgressBar bar, double value) override;
-    void SetStatus(const std::string& text) override;
-    void YieldToEvents() override;
-    void SetStatusToolTip(const std::string& text) override;
-    void SetCountText(const std::string& text) override;
-    void ShowCount(bool visible) override;
-    void SetProgressMaximum(ProgressBar bar, double maximum) override;
-    void ShowProgressBars(bool visible) override;
-    ReportOutput Output() const override;
-    void ShowCancelWindow() override { cancelScoring_.Show(); }
-    void HideCancelWindow() override { cancelScoring_.Hide(); }
-    void UnloadCancelWindow() override { cancelScoring_.Unload(); }
-    void EnableMainWindow(bool enabled) override { setEnabled(enabled); }
-    void ShowMainWindow(bool visible) override;
-    void Pause(std::chrono::milliseconds duration) override;
+    // What the scoring run drives (see reports/scoring_run_window.h).  The
+    // bars keep the values the run sets, fractions included, and show them
+    // scaled to whole units; the "Status" panel's text is shared with the
+    // Open command.
+    void SetListPointerToDefault();
+    void SetCancelRequested(bool requested);
+    bool CancelRequested() const { return cancelRequested_.IsRequested(); }
+    double Value(ProgressBar bar) const;
+    void SetValue(ProgressBar bar, double value);
+    void SetStatus(const std::string& text);
+    void YieldToEvents();
+    void SetStatusToolTip(const std::string& text);
+    void SetCountText(const std::string& text);
+    void ShowCount(bool visible);
+    void SetProgressMaximum(ProgressBar bar, double maximum);
+    void ShowProgressBars(bool visible);
+    ReportOutput Output() const;
+    void ShowCancelWindow() { cancelScoring_.Show(); }
+    void HideCancelWindow() { cancelScoring_.Hide(); }
+    void UnloadCancelWindow() { cancelScoring_.Unload(); }
+    void EnableMainWindow(bool enabled) { setEnabled(enabled); }
+    void ShowMainWindow(bool visible);
+    // Waits `duration` while the window's events run.
+    void Pause(std::chrono::milliseconds duration);
 
     // The request to stop a scoring run: set by the cancel-scoring window,
     // read and cleared by the run.

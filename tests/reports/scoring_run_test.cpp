@@ -110,7 +110,7 @@ struct Harness {
 
     ScoringRunResult RunScoring() {
         const ScoringRunSetup setup{examinees, occupations, examineeFile, appFolder, "Report.dotm"};
-        return ScoringRun(window, messages, words, setup);
+        return ScoringRun(window.Roles(), messages, words, setup);
     }
 
     std::vector<bool> Marks() const {
