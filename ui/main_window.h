@@ -117,7 +117,7 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
 
     // What the Open command uses of the window.
     std::optional<std::string> ChooseExamineeFile(const OpenFileRequest& request) override;
-    ExamineeList& ExamineeRows() override { return *mList1_; }
+    ExamineeList& ExamineeRows() override { return *examineeList_; }
     std::string ReportFolder() const override;
     void SetReportFolder(const std::string& folder) override;
     void SetStatus(const std::string& text, const std::string& toolTip) override;
@@ -180,12 +180,16 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     // The About window, modally.
     void ShowAbout();
 
-    // Controls, by their names.
-    QToolBar& Toolbar1() { return *toolbar1_; }
+    // The controls by their roles.  Each widget's objectName keeps the
+    // control's original name ("Toolbar1", "txtReportFolder", "MList1",
+    // "ProgressBar1" for the overall bar, "ProgressBar2" for the examinee's,
+    // and the names the other accessors have), by which tests and
+    // screenshots find it.
+    QToolBar& toolbar() { return *toolbar_; }
     QAction& ToolbarButton(const QString& key);
-    QLineEdit& txtReportFolder() { return *txtReportFolder_; }
+    QLineEdit& reportFolderField() { return *reportFolderField_; }
     QPushButton& SelectFolder() { return *selectFolder_; }
-    ExamineeListWidget& MList1() { return *mList1_; }
+    ExamineeListWidget& examineeList() { return *examineeList_; }
     QRadioButton& ViewRadioButton() { return *viewRadioButton_; }
     QRadioButton& PrintRadioButton() { return *printRadioButton_; }
     QRadioButton& SaveRadioButton() { return *saveRadioButton_; }
@@ -197,8 +201,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     QPushButton& FindButton() { return *findButton_; }
     QLineEdit& FindTextBox() { return *findTextBox_; }
     QPushButton& SelectButton() { return *selectButton_; }
-    QProgressBar& ProgressBar1() { return *progressBar1_; }
-    QProgressBar& ProgressBar2() { return *progressBar2_; }
+    QProgressBar& overallProgress() { return *overallProgress_; }
+    QProgressBar& examineeProgress() { return *examineeProgress_; }
     QStatusBar& StatusBar() { return *statusBar_; }
     // The status bar's panels: "Status", "Count" and the time of day.
     QLabel& StatusPanel() { return *statusPanel_; }
@@ -233,11 +237,11 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     Calls calls_;
     QString programFolder_;
 
-    QToolBar* toolbar1_ = nullptr;
-    QLineEdit* txtReportFolder_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QLineEdit* reportFolderField_ = nullptr;
     QPushButton* selectFolder_ = nullptr;
     // Made first of all: the selection tools work on it.
-    ExamineeListWidget* mList1_ = nullptr;
+    ExamineeListWidget* examineeList_ = nullptr;
     QRadioButton* viewRadioButton_ = nullptr;
     QRadioButton* printRadioButton_ = nullptr;
     QRadioButton* saveRadioButton_ = nullptr;
@@ -249,8 +253,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     QPushButton* findButton_ = nullptr;
     QLineEdit* findTextBox_ = nullptr;
     QPushButton* selectButton_ = nullptr;
-    QProgressBar* progressBar1_ = nullptr;
-    QProgressBar* progressBar2_ = nullptr;
+    QProgressBar* overallProgress_ = nullptr;
+    QProgressBar* examineeProgress_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusPanel_ = nullptr;
     QLabel* countPanel_ = nullptr;
