@@ -107,6 +107,14 @@ class Run {
     bool StartOfRun();
     bool ExamineeTurn(std::int32_t row, ExamineeReport& report);
     std::vector<Step> ExamineeSteps(Turn& turn);
+    void AddDocumentSteps(std::vector<Step>& steps, Turn& turn);
+    void AddScoringSteps(std::vector<Step>& steps, Turn& turn);
+    void AddFillingSteps(std::vector<Step>& steps, Turn& turn);
+    void AddReportFolderSteps(std::vector<Step>& steps, Turn& turn);
+    void AddViewingSteps(std::vector<Step>& steps, Turn& turn);
+    void AddOutputSteps(std::vector<Step>& steps, Turn& turn);
+    void AddClosingSteps(std::vector<Step>& steps, Turn& turn);
+    void AddEndOfExamineeSteps(std::vector<Step>& steps, Turn& turn);
     void EndOfRun();
 
     // The handler every step runs under.
@@ -121,6 +129,9 @@ class Run {
             action();
             return Flow::Next;
         };
+    }
+    Step Yield() {
+        return Do([this] { progress_.YieldToEvents(); });
     }
     Step CancellationCheck() {
         return [this] { return progress_.CancelRequested() ? Flow::EndRun : Flow::Next; };
@@ -160,6 +171,8 @@ class Run {
     void StartNextInstanceAhead(const Turn& turn);
     Flow TakeExaminee(Turn& turn);
     Flow WaitUntilReportClosed(Turn& turn);
+    void ChooseReportFileName(Turn& turn);
+    void SaveReport(WordApplication& word, Turn& turn);
     void CloseEveryDocument();
     void EndOfExamineeRow(Turn& turn);
     std::string TemplatePath() const;
@@ -282,211 +295,282 @@ bool Run::ExamineeTurn(std::int32_t row, ExamineeReport& report) {
 // saved before printing failed) are not made twice.
 std::vector<Step> Run::ExamineeSteps(Turn& turn) {
     std::vector<Step> steps;
-    const auto add = [&steps](Step step) { steps.push_back(std::move(step)); };
-    const auto yield = [this] { progress_.YieldToEvents(); };
-
-    // A new instance, invisible.
-    add([this, &turn] { return StartInstance(turn); });
-    add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
-    add(Do([this] { Bars(2, kInstanceStartedProgress); }));
-
-    // The report document from the template.
-    add(Do([this] { progress_.SetStatus(std::string(run_texts::kOpeningTemplate)); }));
-    add(WithWord(turn, [this](WordApplication& word) { word.AddDocument(TemplatePath()); }));
-    add(Do([this] { Bars(4, kDocumentCreatedProgress); }));
-
-    add(Do([this] { windows_.ShowCancelWindow(); }));
-    add(CancellationCheck());
-
-    add([this, &turn] { return TakeExaminee(turn); });
-
-    // Scoring, conversion and matching.
-    add(Status(turn, run_texts::kScoring));
-    add(CancellationCheck());
-    add(Do([this] { scores_ = ScoringStep(sheet_.value()); }));
-    add(CancellationCheck());
-    add(Do([this, yield] {
-        Bars(5, kRawScoringProgress);
-        yield();
-    }));
-    add(Do([this] { ConversionStep(scores_); }));
-    add(CancellationCheck());
-    add(Do([this, yield] {
-        Bars(30, kConversionProgress);
-        yield();
-    }));
-    add(Status(turn, run_texts::kIdentifyingOccupations));
-    add(Do([this] { MatchingStep(scores_, setup_.occupations, progress_, ranks_); }));
-    add(CancellationCheck());
-    add(Do(yield));
-
-    // The report form.
-    add(Do([this, &turn, yield] {
-        progress_.SetStatus(run_texts::ProcessingStatus(turn.name, run_texts::kOpeningReportForm));
-        Bars(55, kReportFormProgress);
-        yield();
-    }));
-    add(RunMacro(turn, macros::kOnOpen));
-    add(WithWord(turn, [](WordApplication& word) {
-        word.AddTextProperty(std::string(report::kTransferProperty));
-    }));
-    add(RunMacro(turn, macros::kDontPrintInTheBackground));
-    add(Do([this, yield] {
-        Bars(60, kReportOpenedProgress);
-        yield();
-    }));
-
-    // The fillers.
-    add(Status(turn, run_texts::kInsertingIdInfo));
-    add(CancellationCheck());
-    add(WithWord(turn,
-                 [this](WordApplication& word) { InsertIdentification(word, sheet_.value()); }));
-    add(CancellationCheck());
-    add(Do([this, yield] {
-        Bars(65, kIdentificationProgress);
-        yield();
-    }));
-    add(Status(turn, run_texts::kInsertingRawScores));
-    add(CancellationCheck());
-    add(WithWord(turn, [this](WordApplication& word) {
-        InsertRawScores(word, progress_, scores_.convertedRawScores, itemCounts_,
-                        scores_.uncorrected);
-    }));
-    add(CancellationCheck());
-    add(Do(yield));
-    add(Status(turn, run_texts::kInsertingPercentiles));
-    add(CancellationCheck());
-    add(WithWord(turn, [this](WordApplication& word) {
-        InsertPercentiles(word, progress_, scores_.abilityScores);
-    }));
-    add(CancellationCheck());
-    add(Do(yield));
-    add(WithWord(turn, [this](WordApplication& word) {
-        InsertOccupations(word, progress_, ranks_, scores_.matchCounts, sheet_.fullname());
-    }));
-    add(CancellationCheck());
-    add(RunMacro(turn, macros::kGoToEndOfDocument));
-    add(RunMacro(turn, macros::kUpdateFields));
-    add(RunMacro(turn, macros::kGoToStartOfDocument));
-
-    // The report folder, read anew for each report.
-    add(Do([this, &turn] { turn.reportFolder = std::string(TrimBlanks(choice_.ReportFolder())); }));
-    add(WithWord(turn, [&turn](WordApplication& word) {
-        word.SetProperty(std::string(report::kTransferProperty), turn.reportFolder);
-    }));
-    add(Do(yield));
-    add(WithWord(turn, [&turn](WordApplication& word) {
-        word.Run(std::string(macros::kChangeDirectoryToSaveIn));
-        turn.folderHandedOver = true;
-    }));
-    add(RunMacro(turn, macros::kNoTemplateSave));
-    add(CancellationCheck());
-
+    AddDocumentSteps(steps, turn);
+    AddScoringSteps(steps, turn);
+    AddFillingSteps(steps, turn);
+    AddReportFolderSteps(steps, turn);
     if (turn.output == ReportOutput::View) {
-        add(Do([this, &turn, yield] {
-            windows_.HideCancelWindow();
-            progress_.SetStatus(run_texts::FinishedStatus(turn.name));
-            Bars(kExamineeProgress, kFinishedProgress);
-            yield();
-        }));
-        add(WithWord(turn, [](WordApplication& word) { word.EnableFirstMenu(); }));
-        add(WithWord(turn, [&turn](WordApplication& word) {
-            word.SetVisible(true);
-            turn.shown = true;
-        }));
-        add(Do([this, &turn] {
-            windows_.ShowMainWindow(false);
-            turn.mainWindowHidden = true;
-        }));
-        add(WithWord(turn, [](WordApplication& word) { word.Activate(); }));
-        add(WithWord(turn, [](WordApplication& word) { word.Maximize(); }));
-        add([this, &turn] { return WaitUntilReportClosed(turn); });
-        add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
-        add(Do([this, &turn] {
-            windows_.ShowMainWindow(true);
-            turn.mainWindowHidden = false;
-        }));
+        AddViewingSteps(steps, turn);
     } else {
-        const bool save =
-            turn.output == ReportOutput::Save || turn.output == ReportOutput::PrintSave;
-        const bool print =
-            turn.output == ReportOutput::Print || turn.output == ReportOutput::PrintSave;
-        // While this report is put out and its instance quits, the next
-        // examinee's instance starts.
-        add(Do([this, &turn] { StartNextInstanceAhead(turn); }));
-        if (save && !turn.saved) {
-            add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
-            add(Do([this, &turn] {
-                turn.reservedFile.Release();
-                turn.fileName = ReportFileName(
-                    turn.reportFolder, DisplayID(sheet_.ID()), [&turn](std::string& path) {
-                        const std::string wanted = path;
-                        if (FileExists(path)) {
-                            return true;
-                        }
-                        // Taken by another program since the look: the next
-                        // number.  Any other failure is left to the save,
-                        // which tells what is wrong with the folder.
-                        return turn.reservedFile.Reserve(wanted) == EEXIST;
-                    });
-            }));
-            add(Status(turn, run_texts::kSavingFile));
-            add(CancellationCheck());
-            add(WithWord(turn, [this, &turn](WordApplication& word) {
-                const std::string plainName = std::string(TrimBlanks(DisplayID(sheet_.ID()))) +
-                                              std::string(kReportFileExtension);
-                const std::string path = FilePathInFolder(turn.reportFolder, turn.fileName);
-                // The plain name alone lands in the folder "ChangeDirectoryToSaveIn"
-                // chose; without that folder the name goes with its folder, so
-                // the report is never saved anywhere else.
-                word.SaveAs(turn.fileName == plainName && turn.folderHandedOver ? turn.fileName
-                                                                                : path);
-                turn.reservedFile.Keep();
-                turn.saved = true;
-                turn.report->savedFiles.push_back(path);
-            }));
-            add(CancellationCheck());
-        }
-        if (print && !turn.printed) {
-            add(Status(turn, run_texts::kPrintingFile));
-            add(CancellationCheck());
-            add(WithWord(turn, [&turn](WordApplication& word) {
-                word.PrintOut();
-                turn.printed = true;
-                turn.report->printed = true;
-            }));
-        }
-        add(Do([&turn] { turn.stage = Stage::PutOut; }));
-
-        // Closing the report.
-        add(Do(yield));
-        add(RunMacro(turn, macros::kAllowClose));
-        add(RunMacro(turn, macros::kResetSettings));
-        add(RunMacro(turn, macros::kDontPromptForSaving));
-        add(WithWord(turn, [](WordApplication& word) { word.CloseActiveDocument(); }));
-        add(Do([this, &turn] {
-            progress_.SetStatus(run_texts::FinishedStatus(turn.name));
-            Bars(kExamineeProgress, kFinishedProgress);
-        }));
+        AddOutputSteps(steps, turn);
+        AddClosingSteps(steps, turn);
     }
-
-    // The end of the examinee.
     turn.endIndex = steps.size();
-    add(Do([&turn] { turn.stage = Stage::Ending; }));
-    add(Do([this] { CloseEveryDocument(); }));
-    add(Do([this] {
-        if (word_) {
-            word_->SetNormalTemplateSaved();
-        }
-    }));
-    add(Do([this] {
-        if (word_) {
-            word_->Quit();
-        }
-    }));
-    add(Do([this] { word_.reset(); }));
-    add(Do([this, &turn] { EndOfExamineeRow(turn); }));
+    AddEndOfExamineeSteps(steps, turn);
     return steps;
+}
+
+// A new instance, invisible, its report document from the template, the
+// cancel window, and the examinee of the row.
+void Run::AddDocumentSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(
+        steps.end(),
+        {
+            [this, &turn] { return StartInstance(turn); },
+            WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }),
+            Do([this] { Bars(2, kInstanceStartedProgress); }),
+
+            Do([this] { progress_.SetStatus(std::string(run_texts::kOpeningTemplate)); }),
+            WithWord(turn, [this](WordApplication& word) { word.AddDocument(TemplatePath()); }),
+            Do([this] { Bars(4, kDocumentCreatedProgress); }),
+
+            Do([this] { windows_.ShowCancelWindow(); }),
+            CancellationCheck(),
+
+            [this, &turn] { return TakeExaminee(turn); },
+        });
+}
+
+// Scoring, conversion and matching.
+void Run::AddScoringSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(steps.end(),
+                 {
+                     Status(turn, run_texts::kScoring),
+                     CancellationCheck(),
+                     Do([this] { scores_ = ScoringStep(sheet_.value()); }),
+                     CancellationCheck(),
+                     Do([this] {
+                         Bars(5, kRawScoringProgress);
+                         progress_.YieldToEvents();
+                     }),
+                     Do([this] { ConversionStep(scores_); }),
+                     CancellationCheck(),
+                     Do([this] {
+                         Bars(30, kConversionProgress);
+                         progress_.YieldToEvents();
+                     }),
+                     Status(turn, run_texts::kIdentifyingOccupations),
+                     Do([this] { MatchingStep(scores_, setup_.occupations, progress_, ranks_); }),
+                     CancellationCheck(),
+                     Yield(),
+                 });
+}
+
+// The report form, then the fillers, each between cancellation checks, and
+// the document's fields brought up to date.
+void Run::AddFillingSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(
+        steps.end(),
+        {
+            Do([this, &turn] {
+                progress_.SetStatus(
+                    run_texts::ProcessingStatus(turn.name, run_texts::kOpeningReportForm));
+                Bars(55, kReportFormProgress);
+                progress_.YieldToEvents();
+            }),
+            RunMacro(turn, macros::kOnOpen),
+            WithWord(turn,
+                     [](WordApplication& word) {
+                         word.AddTextProperty(std::string(report::kTransferProperty));
+                     }),
+            RunMacro(turn, macros::kDontPrintInTheBackground),
+            Do([this] {
+                Bars(60, kReportOpenedProgress);
+                progress_.YieldToEvents();
+            }),
+
+            Status(turn, run_texts::kInsertingIdInfo),
+            CancellationCheck(),
+            WithWord(turn,
+                     [this](WordApplication& word) { InsertIdentification(word, sheet_.value()); }),
+            CancellationCheck(),
+            Do([this] {
+                Bars(65, kIdentificationProgress);
+                progress_.YieldToEvents();
+            }),
+            Status(turn, run_texts::kInsertingRawScores),
+            CancellationCheck(),
+            WithWord(turn,
+                     [this](WordApplication& word) {
+                         InsertRawScores(word, progress_, scores_.convertedRawScores, itemCounts_,
+                                         scores_.uncorrected);
+                     }),
+            CancellationCheck(),
+            Yield(),
+            Status(turn, run_texts::kInsertingPercentiles),
+            CancellationCheck(),
+            WithWord(turn,
+                     [this](WordApplication& word) {
+                         InsertPercentiles(word, progress_, scores_.abilityScores);
+                     }),
+            CancellationCheck(),
+            Yield(),
+            WithWord(turn,
+                     [this](WordApplication& word) {
+                         InsertOccupations(word, progress_, ranks_, scores_.matchCounts,
+                                           sheet_.fullname());
+                     }),
+            CancellationCheck(),
+            RunMacro(turn, macros::kGoToEndOfDocument),
+            RunMacro(turn, macros::kUpdateFields),
+            RunMacro(turn, macros::kGoToStartOfDocument),
+        });
+}
+
+// The report folder, read anew for each report and handed to the document.
+void Run::AddReportFolderSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(steps.end(),
+                 {
+                     Do([this, &turn] {
+                         turn.reportFolder = std::string(TrimBlanks(choice_.ReportFolder()));
+                     }),
+                     WithWord(turn,
+                              [&turn](WordApplication& word) {
+                                  word.SetProperty(std::string(report::kTransferProperty),
+                                                   turn.reportFolder);
+                              }),
+                     Yield(),
+                     WithWord(turn,
+                              [&turn](WordApplication& word) {
+                                  word.Run(std::string(macros::kChangeDirectoryToSaveIn));
+                                  turn.folderHandedOver = true;
+                              }),
+                     RunMacro(turn, macros::kNoTemplateSave),
+                     CancellationCheck(),
+                 });
+}
+
+// Viewing: the report shown in the word processor, the main window hidden,
+// until the user closes the report.
+void Run::AddViewingSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(steps.end(),
+                 {
+                     Do([this, &turn] {
+                         windows_.HideCancelWindow();
+                         progress_.SetStatus(run_texts::FinishedStatus(turn.name));
+                         Bars(kExamineeProgress, kFinishedProgress);
+                         progress_.YieldToEvents();
+                     }),
+                     WithWord(turn, [](WordApplication& word) { word.EnableFirstMenu(); }),
+                     WithWord(turn,
+                              [&turn](WordApplication& word) {
+                                  word.SetVisible(true);
+                                  turn.shown = true;
+                              }),
+                     Do([this, &turn] {
+                         windows_.ShowMainWindow(false);
+                         turn.mainWindowHidden = true;
+                     }),
+                     WithWord(turn, [](WordApplication& word) { word.Activate(); }),
+                     WithWord(turn, [](WordApplication& word) { word.Maximize(); }),
+                     [this, &turn] { return WaitUntilReportClosed(turn); },
+                     WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }),
+                     Do([this, &turn] {
+                         windows_.ShowMainWindow(true);
+                         turn.mainWindowHidden = false;
+                     }),
+                 });
+}
+
+// Saving and printing as the output option says, each made once per turn.
+// While this report is put out and its instance quits, the next examinee's
+// instance starts.
+void Run::AddOutputSteps(std::vector<Step>& steps, Turn& turn) {
+    const bool save = turn.output == ReportOutput::Save || turn.output == ReportOutput::PrintSave;
+    const bool print = turn.output == ReportOutput::Print || turn.output == ReportOutput::PrintSave;
+    steps.push_back(Do([this, &turn] { StartNextInstanceAhead(turn); }));
+    if (save && !turn.saved) {
+        steps.insert(
+            steps.end(),
+            {
+                WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }),
+                Do([this, &turn] { ChooseReportFileName(turn); }),
+                Status(turn, run_texts::kSavingFile),
+                CancellationCheck(),
+                WithWord(turn, [this, &turn](WordApplication& word) { SaveReport(word, turn); }),
+                CancellationCheck(),
+            });
+    }
+    if (print && !turn.printed) {
+        steps.insert(steps.end(), {
+                                      Status(turn, run_texts::kPrintingFile),
+                                      CancellationCheck(),
+                                      WithWord(turn,
+                                               [&turn](WordApplication& word) {
+                                                   word.PrintOut();
+                                                   turn.printed = true;
+                                                   turn.report->printed = true;
+                                               }),
+                                  });
+    }
+    steps.push_back(Do([&turn] { turn.stage = Stage::PutOut; }));
+}
+
+// Closing the report once it was saved or printed.
+void Run::AddClosingSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(steps.end(),
+                 {
+                     Yield(),
+                     RunMacro(turn, macros::kAllowClose),
+                     RunMacro(turn, macros::kResetSettings),
+                     RunMacro(turn, macros::kDontPromptForSaving),
+                     WithWord(turn, [](WordApplication& word) { word.CloseActiveDocument(); }),
+                     Do([this, &turn] {
+                         progress_.SetStatus(run_texts::FinishedStatus(turn.name));
+                         Bars(kExamineeProgress, kFinishedProgress);
+                     }),
+                 });
+}
+
+// The end of the examinee: whatever is still open closed, the instance quit,
+// and the row's mark and highlight.
+void Run::AddEndOfExamineeSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(steps.end(), {
+                                  Do([&turn] { turn.stage = Stage::Ending; }),
+                                  Do([this] { CloseEveryDocument(); }),
+                                  Do([this] {
+                                      if (word_) {
+                                          word_->SetNormalTemplateSaved();
+                                      }
+                                  }),
+                                  Do([this] {
+                                      if (word_) {
+                                          word_->Quit();
+                                      }
+                                  }),
+                                  Do([this] { word_.reset(); }),
+                                  Do([this, &turn] { EndOfExamineeRow(turn); }),
+                              });
+}
+
+// The report's file name in the report folder: the ID's, or the next free
+// numbered one, its file made empty so that no other program takes it.
+void Run::ChooseReportFileName(Turn& turn) {
+    turn.reservedFile.Release();
+    turn.fileName =
+        ReportFileName(turn.reportFolder, DisplayID(sheet_.ID()), [&turn](std::string& path) {
+            const std::string wanted = path;
+            if (FileExists(path)) {
+                return true;
+            }
+            // Taken by another program since the look: the next number.  Any
+            // other failure is left to the save, which tells what is wrong
+            // with the folder.
+            return turn.reservedFile.Reserve(wanted) == EEXIST;
+        });
+}
+
+void Run::SaveReport(WordApplication& word, Turn& turn) {
+    const std::string plainName =
+        std::string(TrimBlanks(DisplayID(sheet_.ID()))) + std::string(kReportFileExtension);
+    const std::string path = FilePathInFolder(turn.reportFolder, turn.fileName);
+    // The plain name alone lands in the folder "ChangeDirectoryToSaveIn"
+    // chose; without that folder the name goes with its folder, so the
+    // report is never saved anywhere else.
+    word.SaveAs(turn.fileName == plainName && turn.folderHandedOver ? turn.fileName : path);
+    turn.reservedFile.Keep();
+    turn.saved = true;
+    turn.report->savedFiles.push_back(path);
 }
 
 Flow Run::StartInstance(Turn& turn) {
