@@ -150,27 +150,31 @@ class OccupationsLoader {
 };
 
 // What the options ask of zorv score beyond the file: the report output, the
-// chosen IDs and, for reports, the word processor.  Writes the message of a
-// usage error and returns its exit status, or kExitOk.
+// chosen IDs and, for reports, the word processor.
 struct ScoreRequest {
     std::optional<ReportOutput> output;
     std::vector<std::string> selection;
     std::unique_ptr<WordFactory> wordFactory;
+    // kExitOk, or the exit status of a usage error, its message written.
+    int status = kExitOk;
 };
 
-int ReadScoreRequest(const ScoreOptions& options, const CommandLineEdges& edges, std::ostream& err,
-                     ScoreRequest& request) {
+ScoreRequest ReadScoreRequest(const ScoreOptions& options, const CommandLineEdges& edges,
+                              std::ostream& err) {
+    ScoreRequest request;
     request.output = ParseReportOutput(options.output);
     if (request.output == ReportOutput::View && !HasDisplay()) {
         err << "zorv score: --output view shows each report in LibreOffice and needs a display, "
                "but there is none (DISPLAY is not set).\n";
-        return kExitUsage;
+        request.status = kExitUsage;
+        return request;
     }
     try {
         request.selection = ParseSelection(options.select);
     } catch (const std::invalid_argument& e) {
         err << "zorv score: " << EscapeControlCharacters(e.what()) << ".\n";
-        return kExitUsage;
+        request.status = kExitUsage;
+        return request;
     }
     if (request.output) {
         if (edges.wordFactory) {
@@ -178,10 +182,11 @@ int ReadScoreRequest(const ScoreOptions& options, const CommandLineEdges& edges,
         }
         if (!request.wordFactory) {
             err << "zorv score: this program cannot make reports: it has no word processor.\n";
-            return kExitUsage;
+            request.status = kExitUsage;
+            return request;
         }
     }
-    return kExitOk;
+    return request;
 }
 
 // Runs the database steps on the --occupations file or the program's own.
@@ -290,9 +295,9 @@ ReportsMade MakeReports(const ScoreOptions& options, const ScoreRequest& request
 
 int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
              const CommandLineEdges& edges) {
-    ScoreRequest request;
-    if (const int status = ReadScoreRequest(options, edges, err, request); status != kExitOk) {
-        return status;
+    const ScoreRequest request = ReadScoreRequest(options, edges, err);
+    if (request.status != kExitOk) {
+        return request.status;
     }
     FileMessageLines messages(err, options.file);
     OccupationsLoader occupations(messages);
