@@ -392,7 +392,7 @@ void CheckCancelled(zorv::ui::MainWindow& main) {
     const auto waited = std::chrono::steady_clock::now() - cancelConfirmed;
     Check(waited < std::chrono::seconds(60), "the run ended soon after Cancel, not at the limit");
     for (const int row : kMarkedRows) {
-        Check(zorv::IsMarked(main.MList1().RowText(row)),
+        Check(zorv::IsMarked(main.examineeList().RowText(row)),
               "row " + std::to_string(row) + " keeps its mark");
     }
     Check(main.BeginProfilingButton().isEnabled(), "\"Create Score Reports\" is enabled");
@@ -408,14 +408,14 @@ void CheckAfterRun(zorv::ui::MainWindow& main) {
         CheckCancelled(main);
         return;
     }
-    for (std::int32_t row = 0; row < main.MList1().RowCount(); ++row) {
-        if (zorv::IsMarked(main.MList1().RowText(row))) {
+    for (std::int32_t row = 0; row < main.examineeList().RowCount(); ++row) {
+        if (zorv::IsMarked(main.examineeList().RowText(row))) {
             Fail("row " + std::to_string(row) + " is still marked");
         }
     }
     Check(!main.BeginProfilingButton().isEnabled(), "\"Create Score Reports\" is disabled");
     Check(main.isEnabled() && main.isVisible(), "the main window is enabled and shown");
-    Check(main.ProgressBar1().isHidden() && main.ProgressBar2().isHidden() &&
+    Check(main.overallProgress().isHidden() && main.examineeProgress().isHidden() &&
               main.CountPanel().isHidden(),
           "both bars and the \"Count\" panel are hidden");
     Check(main.StatusPanel().text().toStdString() == examineeFile,
@@ -529,12 +529,13 @@ void Play() {
     }
     switch (step) {
         case Step::Starting: {
-            if (!main->isVisible() || main->MList1().RowCount() == 0 ||
+            if (!main->isVisible() || main->examineeList().RowCount() == 0 ||
                 QThread::currentThread()->loopLevel() != 1) {
                 return;
             }
-            Event("main window with " + std::to_string(main->MList1().RowCount()) + " examinees");
-            auto& list = main->MList1();
+            Event("main window with " + std::to_string(main->examineeList().RowCount()) +
+                  " examinees");
+            auto& list = main->examineeList();
             for (const int row : kMarkedRows) {
                 const QRect place = list.visualRect(list.model()->index(row, 2));
                 QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
@@ -567,7 +568,7 @@ void Play() {
             if (QThread::currentThread()->loopLevel() != 1) {
                 return;
             }
-            Check(main->txtReportFolder().text().toStdString() == reportFolder.string() + "/",
+            Check(main->reportFolderField().text().toStdString() == reportFolder.string() + "/",
                   "the chosen folder is the report folder");
             step = Step::Running;
             Event("Create Score Reports");

@@ -565,7 +565,7 @@ struct OfficeRun {
     ScoringRunResult Run() {
         const ScoringRunSetup setup{examinees, occupations, "/data/exams.dat", ZORV_PROGRAM_DIR,
                                     "Report.dotm"};
-        return ScoringRun(window, messages, *factory, setup);
+        return ScoringRun(window.Roles(), messages, *factory, setup);
     }
     bool Marked(std::int32_t row) const { return IsMarked(window.list.RowText(row)); }
 };

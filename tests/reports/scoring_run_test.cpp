@@ -111,7 +111,7 @@ struct Harness {
 
     ScoringRunResult RunScoring() {
         const ScoringRunSetup setup{examinees, occupations, examineeFile, appFolder, "Report.dotm"};
-        return ScoringRun(window, messages, words, setup);
+        return ScoringRun(window.Roles(), messages, words, setup);
     }
 
     std::vector<bool> Marks() const {
@@ -874,6 +874,47 @@ TEST_F(ScoringRunTest, AFolderNotHandedOverNeverGetsABareFileName) {
     EXPECT_EQ(
         Count("word1 SaveAs " + reportFolder.path().string() + "/" + IdOf(records[0]) + ".doc"),
         1u);
+}
+
+// A face without windows (the command line) gives the run no windows role.
+// Its reports are typed and saved as the main window's are, and nothing is
+// asked of windows it does not have.
+TEST(ScoringRun, AFaceWithoutWindowsGetsTheSameReports) {
+    const auto lines = Records(2);
+    const auto typed = [](const std::vector<std::string>& log) {
+        std::vector<std::string> texts;
+        for (const auto& event : log) {
+            if (event.find(" TypeText ") != std::string::npos ||
+                event.find(" SetVariable ") != std::string::npos ||
+                event.find(" SaveAs ") != std::string::npos) {
+                texts.push_back(event);
+            }
+        }
+        return texts;
+    };
+
+    Harness withWindows;
+    withWindows.LoadMarked(lines);
+    withWindows.RunScoring();
+
+    Harness without;
+    without.LoadMarked(lines);
+    const FixedReportChoice choice(ReportOutput::Save, without.window.reportFolder);
+    const ScoringRunSetup setup{without.examinees, without.occupations, without.examineeFile,
+                                without.appFolder, "Report.dotm"};
+    const auto result = ScoringRun({without.window, without.window.list, choice}, without.messages,
+                                   without.words, setup);
+
+    EXPECT_TRUE(result.EveryExamineeFinished());
+    EXPECT_EQ(without.Marks(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(without.words.alive, 0);
+    EXPECT_FALSE(typed(without.log).empty());
+    EXPECT_EQ(typed(without.log), typed(withWindows.log));
+    // The windows' calls went nowhere.
+    EXPECT_EQ(without.window.cancelWindow, "not loaded");
+    EXPECT_FALSE(without.window.scoreButton.has_value());
+    EXPECT_EQ(without.CountStartingWith("main window"), 0u);
+    EXPECT_EQ(without.Count("list pointer default"), 0u);
 }
 
 }  // namespace
