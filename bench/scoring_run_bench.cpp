@@ -120,6 +120,9 @@ class TimedWord : public zorv::WordApplication {
     void SaveAs(const std::string& name) override {
         accounts_.Time("save", [&] { word_->SaveAs(name); });
     }
+    std::vector<zorv::BookmarkPlace> Bookmarks() override {
+        return accounts_.Time("create", [&] { return word_->Bookmarks(); });
+    }
     void SetTitle(const std::string& title) override {
         accounts_.Time("fill", [&] { word_->SetTitle(title); });
     }

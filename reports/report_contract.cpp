@@ -1,5 +1,7 @@
 #include "reports/report_contract.h"
 
+#include <map>
+
 #include "occupations/occupation_match.h"
 
 namespace zorv::report {
@@ -47,6 +49,47 @@ std::vector<std::string> ContractBookmarkNames() {
     names.emplace_back(kRawScoreNotesBookmark);
     names.emplace_back(kMatchNoteBookmark);
     return names;
+}
+
+std::string PercentileTextBookmark(std::string_view code) {
+    return std::string(code) + "Percentile";
+}
+
+std::string PercentileBarBookmark(std::string_view code) {
+    return std::string(code) + "Bar";
+}
+
+std::vector<TemplatePiece> ContractPieces() {
+    std::vector<TemplatePiece> pieces;
+    for (auto& name : ContractBookmarkNames()) {
+        // A zone's rows are table rows: the unused ones are removed as such.
+        const bool zoneRow = name.size() > 2 && name[0] == 'z' && name[1] >= '1' &&
+                             name[1] <= '5' && name.find("Footnote") == std::string::npos;
+        pieces.push_back({std::move(name), zoneRow});
+    }
+    for (const auto code : kAbilityCodes) {
+        pieces.push_back({PercentileTextBookmark(code), false});
+        // A bar is as long as its cell is wide.
+        pieces.push_back({PercentileBarBookmark(code), true});
+    }
+    return pieces;
+}
+
+std::vector<std::string> TemplateShortfalls(const std::vector<BookmarkPlace>& bookmarks) {
+    std::map<std::string, bool> held;
+    for (const auto& place : bookmarks) {
+        held[place.name] = place.inTable;
+    }
+    std::vector<std::string> shortfalls;
+    for (const auto& piece : ContractPieces()) {
+        const auto found = held.find(piece.bookmark);
+        if (found == held.end()) {
+            shortfalls.push_back("the bookmark '" + piece.bookmark + "' is missing");
+        } else if (piece.inTable && !found->second) {
+            shortfalls.push_back("the bookmark '" + piece.bookmark + "' is not in a table");
+        }
+    }
+    return shortfalls;
 }
 
 std::string PercentileVariable(int ability) {

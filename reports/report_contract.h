@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/word.h"
+
 namespace zorv::report {
 
 inline constexpr std::string_view kNameBookmark = "Name";
@@ -24,13 +26,34 @@ std::string ZoneMatchBookmark(int zone, int rank);
 std::string ZoneTitleBookmark(int zone, int rank);
 std::string ZoneFootnoteBookmark(int zone);
 
-// Every bookmark a filler may type at (389 names), in report order.
+// Every bookmark a filler may type at (391 names), in report order.
 std::vector<std::string> ContractBookmarkNames();
 
 // The ability codes in the order of AbilityScores.
 inline constexpr std::array<std::string_view, 9> kAbilityCodes = {"AR", "CO", "VA", "SA", "CP",
                                                                   "FP", "MC", "MD", "FD"};
 inline constexpr std::string_view kPercentilePrefix = "Insert";
+
+// The chart's places for an ability: "ARPercentile", where its percentile is
+// written, and "ARBar", where its bar is drawn.
+std::string PercentileTextBookmark(std::string_view code);
+std::string PercentileBarBookmark(std::string_view code);
+
+// A bookmark the template must hold; `inTable` when it must stand in a table
+// (the rows of the job zones, the chart's bars).
+struct TemplatePiece {
+    std::string bookmark;
+    bool inTable = false;
+};
+
+// Everything a template must hold (409 pieces): the fillers' bookmarks, then
+// the chart's.
+std::vector<TemplatePiece> ContractPieces();
+
+// What a template whose bookmarks are `bookmarks` lacks, one text per piece
+// ("the bookmark 'VAscore' is missing", "the bookmark 'ARBar' is not in a
+// table"), in the order of ContractPieces; none when it holds everything.
+std::vector<std::string> TemplateShortfalls(const std::vector<BookmarkPlace>& bookmarks);
 
 // "Insert" + the ability code: the document variable that holds the ability's
 // percentile (1..99, or -1 for no score) and the macro that shows it.

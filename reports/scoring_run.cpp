@@ -175,6 +175,7 @@ class Run {
     void ChooseReportFileName(Turn& turn);
     void SaveReport(WordApplication& word, Turn& turn);
     void CloseEveryDocument();
+    Flow CheckTemplate();
     void EndOfExamineeRow(Turn& turn);
     std::string TemplatePath() const;
 
@@ -192,6 +193,7 @@ class Run {
     std::int32_t markedCount_ = 0;  // N
     std::int32_t ordinal_ = 0;      // k
     std::unique_ptr<WordApplication> word_;
+    bool templateChecked_ = false;
     CFCScanSheet sheet_;
     // The current examinee's scores, and matching's working ranks, which its
     // report types the occupations from.
@@ -323,6 +325,7 @@ void Run::AddDocumentSteps(std::vector<Step>& steps, Turn& turn) {
 
             Do([this] { progress_.SetStatus(std::string(run_texts::kOpeningTemplate)); }),
             WithWord(turn, [this](WordApplication& word) { word.AddDocument(TemplatePath()); }),
+            [this] { return CheckTemplate(); },
             Do([this] { Bars(4, kDocumentCreatedProgress); }),
 
             Do([this] { windows_.ShowCancelWindow(); }),
@@ -637,6 +640,22 @@ Flow Run::WaitUntilReportClosed(Turn& turn) {
     turn.viewed = true;
     turn.stage = Stage::PutOut;
     return Flow::Next;
+}
+
+// Once in a run, in the first examinee's document: whether the template holds
+// everything the reports need.  One that falls short ends the run with one
+// message naming what it lacks, before any report is made.
+Flow Run::CheckTemplate() {
+    if (templateChecked_ || !word_) {
+        return Flow::Next;
+    }
+    templateChecked_ = true;
+    const auto shortfalls = report::TemplateShortfalls(word_->Bookmarks());
+    if (shortfalls.empty()) {
+        return Flow::Next;
+    }
+    messages_.Show(run_texts::TemplateIncompleteMessage(TemplatePath(), shortfalls));
+    return Flow::EndRun;
 }
 
 void Run::CloseEveryDocument() {

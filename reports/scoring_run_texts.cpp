@@ -60,6 +60,23 @@ Message TemplateUnusableMessage(std::string_view templatePath, std::string_view 
                             std::string(description));
 }
 
+Message TemplateIncompleteMessage(std::string_view templatePath,
+                                  const std::vector<std::string>& shortfalls) {
+    std::string list;
+    for (std::size_t i = 0; i < shortfalls.size() && i < kShortfallsShown; ++i) {
+        list += "\r\n- " + shortfalls[i];
+    }
+    if (shortfalls.size() > kShortfallsShown) {
+        list += "\r\n- and " + std::to_string(shortfalls.size() - kShortfallsShown) + " more";
+    }
+    return ErrorMessage(kTemplateUnusableTitle,
+                        "The template '" + std::string(templatePath) +
+                            "' lacks what the score reports need, so no report was made:\r\n" +
+                            list +
+                            "\r\n\r\nPut back the template that came with the program, or add "
+                            "what is missing to this one.");
+}
+
 Message InvalidDriveMessage() {
     return ErrorMessage(kInvalidDriveTitle, std::string(kInvalidDriveText));
 }

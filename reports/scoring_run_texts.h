@@ -2,9 +2,11 @@
 // while it works, and the messages it shows.  All texts are UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/message_box.h"
 
@@ -54,6 +56,12 @@ inline constexpr std::string_view kTemplateUnusableTitle =
     "Vocarra® Aptivane Scoring Program:  Report Template Cannot Be Used";
 Message TemplateUnusableMessage(std::string_view templatePath, std::string_view reportTemplateName,
                                 std::string_view description);
+
+// The template opens but lacks what the reports need (`shortfalls`, as
+// report::TemplateShortfalls names them): the run makes no report.
+inline constexpr std::size_t kShortfallsShown = 12;
+Message TemplateIncompleteMessage(std::string_view templatePath,
+                                  const std::vector<std::string>& shortfalls);
 
 // Error 5487: the report cannot be saved under its name on that drive.
 inline constexpr std::string_view kInvalidDriveTitle = "Invalid Drive";

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zorv {
 
@@ -36,6 +37,13 @@ inline bool IsWordGone(long number) {
     return number == word_errors::kDisconnected || number == word_errors::kServerUnavailable ||
            number == word_errors::kObjectNotSet;
 }
+
+// A bookmark of a document, and whether it stands in a table.
+struct BookmarkPlace {
+    std::string name;
+    bool inTable = false;
+    bool operator==(const BookmarkPlace&) const = default;
+};
 
 // One running instance of the word processor, started for this program alone:
 // closing its documents and quitting it touch no other instance the user runs.
@@ -68,6 +76,8 @@ class WordApplication {
     // Sets the document's title (its built-in Title property), which is also
     // its window's title when it is shown.
     virtual void SetTitle(const std::string& title) = 0;
+    // The active document's bookmarks, in no particular order.
+    virtual std::vector<BookmarkPlace> Bookmarks() = 0;
     // Sets the document variable `name`.
     virtual void SetVariable(const std::string& name, std::int16_t value) = 0;
 

@@ -51,6 +51,7 @@
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
@@ -917,6 +918,26 @@ void LibreOfficeWord::SetTitle(const std::string& title) {
             window->setTitle(text);
         }
         document.title = title;
+    });
+}
+
+std::vector<BookmarkPlace> LibreOfficeWord::Bookmarks() {
+    return impl_->Guard([&] {
+        const auto bookmarks = impl_->Active().Bookmarks();
+        std::vector<BookmarkPlace> places;
+        for (const auto& name : bookmarks->getElementNames()) {
+            const Reference<css::text::XTextContent> bookmark(bookmarks->getByName(name),
+                                                              UNO_QUERY);
+            bool inTable = false;
+            if (bookmark.is()) {
+                const Reference<css::beans::XPropertySet> place(bookmark->getAnchor(), UNO_QUERY);
+                Reference<css::text::XTextTable> table;
+                inTable =
+                    place.is() && (place->getPropertyValue("TextTable") >>= table) && table.is();
+            }
+            places.push_back({office::ToUtf8(name), inTable});
+        }
+        return places;
     });
 }
 

@@ -85,6 +85,7 @@ class LibreOfficeWord : public WordApplication {
     void AddTextProperty(const std::string& name) override;
     void SetProperty(const std::string& name, const std::string& value) override;
     void SetTitle(const std::string& title) override;
+    std::vector<BookmarkPlace> Bookmarks() override;
     void SetVariable(const std::string& name, std::int16_t value) override;
 
     void GoToBookmark(const std::string& name) override;
@@ -165,6 +166,7 @@ class LibreOfficeWordOnDemand : public WordApplication {
     void AddTextProperty(const std::string& name) override;
     void SetProperty(const std::string& name, const std::string& value) override;
     void SetTitle(const std::string& title) override;
+    std::vector<BookmarkPlace> Bookmarks() override;
     void SetVariable(const std::string& name, std::int16_t value) override;
     void GoToBookmark(const std::string& name) override;
     void TypeText(const std::string& text) override;

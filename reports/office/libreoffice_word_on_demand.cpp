@@ -100,6 +100,10 @@ void LibreOfficeWordOnDemand::SetTitle(const std::string& title) {
     Office().SetTitle(title);
 }
 
+std::vector<BookmarkPlace> LibreOfficeWordOnDemand::Bookmarks() {
+    return Office().Bookmarks();
+}
+
 void LibreOfficeWordOnDemand::PrintOut() {
     Office().PrintOut();
 }

@@ -6,15 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "reports/report_contract.h"
+
 namespace zorv::report_layout {
 
 // "ARPercentile": the percentile as a number; "ARBar": its bar.
-inline std::string PercentileTextBookmark(const std::string& code) {
-    return code + "Percentile";
-}
-inline std::string PercentileBarBookmark(const std::string& code) {
-    return code + "Bar";
-}
+using report::PercentileBarBookmark;
+using report::PercentileTextBookmark;
 
 // Shown instead of a number when an ability has no score.
 inline constexpr std::string_view kNoScoreText = "No score";

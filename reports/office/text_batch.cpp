@@ -47,8 +47,8 @@ Reference<css::script::provider::XScript> MakeBookmarkTextScript(
     try {
         const auto manager = context->getServiceManager();
         const Reference<css::script::XLibraryContainer> libraries(
-            manager->createInstanceWithContext("com.sun.star.script.ApplicationScriptLibraryContainer",
-                                               context),
+            manager->createInstanceWithContext(
+                "com.sun.star.script.ApplicationScriptLibraryContainer", context),
             UNO_QUERY);
         if (!libraries.is()) {
             return {};
@@ -68,10 +68,10 @@ Reference<css::script::provider::XScript> MakeBookmarkTextScript(
             return {};
         }
         const auto provider = factories->createScriptProvider(Any(rtl::OUString()));
-        return provider->getScript(
-            rtl::OUString::createFromAscii("vnd.sun.star.script:") +
-            rtl::OUString::createFromAscii(kLibrary) + "." + rtl::OUString::createFromAscii(kModule) +
-            ".SetTexts?language=Basic&location=application");
+        return provider->getScript(rtl::OUString::createFromAscii("vnd.sun.star.script:") +
+                                   rtl::OUString::createFromAscii(kLibrary) + "." +
+                                   rtl::OUString::createFromAscii(kModule) +
+                                   ".SetTexts?language=Basic&location=application");
     } catch (const css::uno::RuntimeException&) {
         throw;  // the office went away; the caller tells
     } catch (const css::uno::Exception&) {

@@ -161,6 +161,7 @@ class WatchedWord : public zorv::WordApplication {
             fs::path(fileName).is_absolute() ? fileName : (reportFolder / fileName).string();
     }
     void SetTitle(const std::string& title) override { real_->SetTitle(title); }
+    std::vector<zorv::BookmarkPlace> Bookmarks() override { return real_->Bookmarks(); }
     void PrintOut() override {
         std::error_code ec;
         if (!watch.lastSaved.empty() && fs::file_size(watch.lastSaved, ec) > 0 && !ec) {

@@ -190,6 +190,7 @@ TEST(LibreOfficeWord, EachTemplateHoldsEveryBookmarkAndChartPlace) {
         for (const auto& bookmark : names) {
             EXPECT_EQ(word.TextAfterBookmark(bookmark), "") << bookmark;
         }
+        EXPECT_EQ(report::TemplateShortfalls(word.Bookmarks()), std::vector<std::string>());
         word.CloseActiveDocument();
         EXPECT_EQ(word.DocumentCount(), 0);
     }
@@ -207,6 +208,15 @@ TEST(LibreOfficeWord, ABarsLengthFollowsTheChartColumnOfTheTemplate) {
     const auto bars = word.NamedShapeWidths();
     EXPECT_NEAR(bars.at("ARBar"), 6600 * 72 / 100, 3);
     EXPECT_NEAR(bars.at("VABar"), 6600 * 85 / 100, 3);
+    word.Quit();
+}
+
+TEST(LibreOfficeWord, ATemplateWithoutABookmarkAndAChartPlaceFallsShortOfBoth) {
+    LibreOfficeWord word(LibreOfficeOptions::FromEnvironment());
+    word.AddDocument(ZORV_INCOMPLETE_TEMPLATE);
+    EXPECT_EQ(report::TemplateShortfalls(word.Bookmarks()),
+              (std::vector<std::string>{"the bookmark 'VAscore' is missing",
+                                        "the bookmark 'ARBar' is missing"}));
     word.Quit();
 }
 

@@ -353,6 +353,31 @@ TEST(InsertNotes, EachNoteIsTypedExactlyWhereItApplies) {
     }
 }
 
+TEST(TemplateShortfalls, NamesEachMissingOrMisplacedBookmarkInContractOrder) {
+    std::vector<BookmarkPlace> places;
+    for (const auto& piece : report::ContractPieces()) {
+        places.push_back({piece.bookmark, piece.inTable});
+    }
+    EXPECT_EQ(places.size(), 409u);
+    EXPECT_EQ(report::TemplateShortfalls(places), std::vector<std::string>());
+
+    // Extra bookmarks, and any bookmark in a table, are fine.
+    places.push_back({"Letterhead", false});
+    places[0].inTable = true;
+    std::erase_if(places, [](const BookmarkPlace& place) {
+        return place.name == "VAscore" || place.name == "FDBar";
+    });
+    for (auto& place : places) {
+        if (place.name == "z3title7" || place.name == "ARBar") {
+            place.inTable = false;
+        }
+    }
+    EXPECT_EQ(report::TemplateShortfalls(places),
+              (std::vector<std::string>{
+                  "the bookmark 'VAscore' is missing", "the bookmark 'z3title7' is not in a table",
+                  "the bookmark 'ARBar' is not in a table", "the bookmark 'FDBar' is missing"}));
+}
+
 TEST(WordErrorTexts, TheWordProcessorsNumbersGetTheirTextsOnceAdded) {
     EXPECT_EQ(WordErrorText(errors::kPathNotFound), nullptr);
     AddErrorTexts(&WordErrorText);

@@ -536,6 +536,34 @@ TEST(ScoringRun, ADamagedTemplateIsToldAsUnusableNotAsMissing) {
     EXPECT_EQ(h.words.alive, 0);
 }
 
+// A template that opens but lacks bookmarks ends the run before any report,
+// with one message that names what it lacks; the marks stay.
+TEST(ScoringRun, ATemplateThatFallsShortEndsTheRunWithOneMessage) {
+    Harness h;
+    h.LoadMarked(Records(3));
+    h.words.onCall = [](int, RecordingWord& word, const std::string& call) {
+        if (call.rfind("AddDocument", 0) == 0) {
+            word.bookmarks.erase("VAscore");
+            word.outsideTables.insert("ARBar");
+        }
+    };
+    const auto result = h.RunScoring();
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(h.messages.shown[0].title,
+              "Vocarra® Aptivane Scoring Program:  Report Template Cannot Be Used");
+    EXPECT_EQ(h.messages.shown[0].text,
+              "The template '/opt/zorv/Report.dotm' lacks what the score reports need, so no "
+              "report was made:\r\n\r\n- the bookmark 'VAscore' is missing\r\n- the "
+              "bookmark 'ARBar' is not in a table\r\n\r\nPut back the template that came "
+              "with the program, or add what is missing to this one.");
+    EXPECT_EQ(h.Marks(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(h.words.created, 1);
+    EXPECT_EQ(h.words.alive, 0);
+    EXPECT_EQ(h.CountStartingWith("word1 GoToBookmark"), 0u);
+    EXPECT_EQ(h.CountStartingWith("word1 SaveAs"), 0u);
+    EXPECT_FALSE(result.examinees[0].putOut);
+}
+
 TEST_F(ScoringRunTest, MessagesOfTheErrorTableWordForWord) {
     LoadMarked(Records(1));
     words.onCall = [&](int, RecordingWord&, const std::string& call) {

@@ -20,8 +20,8 @@ namespace zorv::testing {
 class RecordingWord : public WordApplication {
   public:
     RecordingWord() {
-        for (const auto& name : report::ContractBookmarkNames()) {
-            bookmarks.insert(name);
+        for (const auto& piece : report::ContractPieces()) {
+            bookmarks.insert(piece.bookmark);
         }
         for (const auto macro :
              {report::macros::kOnOpen, report::macros::kDontPrintInTheBackground,
@@ -50,7 +50,9 @@ class RecordingWord : public WordApplication {
     bool quit = false;
 
     // What the template holds; anything else fails as the office fails.
+    // Every bookmark stands in a table but those in `outsideTables`.
     std::set<std::string> bookmarks;
+    std::set<std::string> outsideTables;
     std::set<std::string> macros;
 
     // Fails call number `failAtCall` (counted from 1) with `failNumber`.
@@ -126,6 +128,14 @@ class RecordingWord : public WordApplication {
     void EndKeyLineExtend() override { Record("EndKeyLineExtend"); }
     void SaveAs(const std::string& fileName) override { Record("SaveAs " + fileName); }
     void SetTitle(const std::string& title) override { Record("SetTitle " + title); }
+    // A question, not an action: not recorded.
+    std::vector<BookmarkPlace> Bookmarks() override {
+        std::vector<BookmarkPlace> places;
+        for (const auto& name : bookmarks) {
+            places.push_back({name, outsideTables.count(name) == 0});
+        }
+        return places;
+    }
     void PrintOut() override { Record("PrintOut"); }
     void CloseActiveDocument() override {
         Record("CloseActiveDocument");

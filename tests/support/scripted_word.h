@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "reports/word.h"
+#include "tests/support/contract_bookmarks.h"
 
 namespace zorv::testing {
 
@@ -37,6 +38,7 @@ class ScriptedWord : public WordApplication {
     void EndKeyLineExtend() override { Unexpected(); }
     void SaveAs(const std::string&) override { Unexpected(); }
     void SetTitle(const std::string&) override { Unexpected(); }
+    std::vector<BookmarkPlace> Bookmarks() override { return ContractBookmarks(); }
     void PrintOut() override { Unexpected(); }
     void CloseActiveDocument() override { Unexpected(); }
     void EnableFirstMenu() override { Unexpected(); }
