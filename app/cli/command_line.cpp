@@ -28,6 +28,7 @@
 #include "occupations/engine_settings.h"
 #include "occupations/jet/jet_database.h"
 #include "occupations/occupations_database.h"
+#include "reports/report_contract.h"
 
 namespace zorv::cli {
 namespace {
@@ -371,6 +372,9 @@ constexpr char kProgramHelpRest[] =
     "Subcommands:\n"
     "  score       Scores the examinees of an examinee information file and makes their\n"
     "              score reports; 'zorv score --help' describes its options.\n"
+    "  check-template FILE\n"
+    "              Checks that the report template FILE holds everything the score\n"
+    "              reports need, and lists what it lacks (exit status 0 or 1).\n"
     "\n"
     "Options:\n"
     "  -h, --help  Show this help and exit.\n"
@@ -476,6 +480,62 @@ int RunScoreCommand(int argc, const char* const* argv, std::ostream& out, std::o
     return RunScore(options, out, err, edges);
 }
 
+// `zorv check-template FILE`, with `argv[0]` the subcommand: opens FILE as
+// a report is made from it, in an office of its own, and lists every piece
+// the reports need that it lacks.
+int RunCheckTemplateCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                            const CommandLineEdges& edges) {
+    CLI::App check{
+        "Checks that the report template FILE holds everything the score reports "
+        "need: every bookmark the reports are filled at, and the chart's places.  "
+        "Lists what it lacks on standard output.  Exit status 0 when it holds "
+        "everything, 1 when it does not or cannot be checked.",
+        "zorv check-template"};
+    check.set_help_flag("-h,--help", "Show this help and exit");
+    std::string file;
+    check.add_option("FILE", file, "The report template (Report.dotm)")->required();
+    try {
+        check.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << check.help();
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        err << "zorv check-template: " << e.what() << "\nUsage: zorv check-template FILE\n";
+        return kExitUsage;
+    }
+    const std::string shown = EscapeControlCharacters(file);
+    if (!edges.wordFactory) {
+        err << "zorv check-template: this build cannot start LibreOffice\n";
+        return kExitUsage;
+    }
+    std::vector<std::string> shortfalls;
+    try {
+        const auto factory = edges.wordFactory();
+        const auto word = factory->Create();
+        try {
+            word->AddDocument(std::filesystem::absolute(file).string());
+            shortfalls = report::TemplateShortfalls(word->Bookmarks());
+            word->CloseActiveDocument();
+        } catch (...) {
+            word->Quit();
+            throw;
+        }
+        word->Quit();
+    } catch (const ZorvError& error) {
+        err << "zorv check-template: " << EscapeControlCharacters(error.description()) << '\n';
+        return kExitUsage;
+    }
+    if (shortfalls.empty()) {
+        out << shown << ": the template holds everything the score reports need.\n";
+        return kExitOk;
+    }
+    out << shown << " lacks what the score reports need:\n";
+    for (const auto& shortfall : shortfalls) {
+        out << "  - " << shortfall << '\n';
+    }
+    return kExitUsage;
+}
+
 }  // namespace
 
 bool IsCommandLineInvocation(int argc, const char* const* argv) {
@@ -497,6 +557,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     if (first == "--version") {
         out << kVersionLine << '\n';
         return kExitOk;
+    }
+    if (first == "check-template") {
+        return RunCheckTemplateCommand(argc - 1, argv + 1, out, err, edges);
     }
     if (first != "score") {
         err << "zorv: unknown subcommand '" << EscapeControlCharacters(std::string(first)) << "'\n"

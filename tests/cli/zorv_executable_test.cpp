@@ -28,6 +28,7 @@ using testing::RunProgram;
 const std::string kUsage =
     "Usage: zorv [Qt options]              the desktop program (needs a display)\n"
     "       zorv score [options] FILE.dat  score an examinee file (no display needed)\n"
+    "       zorv check-template FILE       check a report template (no display needed)\n"
     "       zorv --help | --version\n";
 
 // No display of any kind; the program's per-user state (settings, offices,

@@ -33,6 +33,7 @@
 #include "tests/support/office_processes.h"
 #include "tests/support/one_line.h"
 #include "tests/support/program_output.h"
+#include "tests/support/program_run.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_run_window.h"
 #include "tests/support/temp_dir.h"
@@ -267,6 +268,28 @@ TEST(ZorvScoreReports, NotesAppearExactlyWhereTheyApply) {
                   lowered)
             << i;
     }
+}
+
+TEST(ZorvCheckTemplate, TheShippedTemplatesPassAndAShortOneIsNamedPieceByPiece) {
+    for (const char* name : {"Report.dotm", "Report.dot"}) {
+        const std::string path = std::string(ZORV_PROGRAM_DIR) + "/" + name;
+        const auto run = testing::RunProgram({ZORV_BINARY, "check-template", path}, {});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, path + ": the template holds everything the score reports need.\n");
+    }
+    const auto shortOne =
+        testing::RunProgram({ZORV_BINARY, "check-template", ZORV_INCOMPLETE_TEMPLATE}, {});
+    EXPECT_EQ(shortOne.status, 1);
+    EXPECT_EQ(shortOne.out, std::string(ZORV_INCOMPLETE_TEMPLATE) +
+                                " lacks what the score reports need:\n"
+                                "  - the bookmark 'VAscore' is missing\n"
+                                "  - the bookmark 'ARBar' is missing\n");
+    TempDir dir;
+    const auto noise = dir.Write("Report.dotm", std::string(3000, '\x7f'));
+    const auto damaged = testing::RunProgram({ZORV_BINARY, "check-template", noise}, {});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("cannot read it as a report template"), std::string::npos)
+        << damaged.err;
 }
 
 TEST(ZorvScoreReports, PrintsIntoAFile) {
