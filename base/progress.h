@@ -27,10 +27,10 @@ class ScoringProgress {
     virtual bool CancelRequested() const = 0;
 };
 
-// Progress that nobody watches and that is never cancelled: for work done
-// without a window (the command line's scoring, tools, benchmarks).  The
-// bars keep their values, as matching reads them back.
-class NoProgress : public ScoringProgress {
+// The part of `Progress` that nobody watches: the bars keep their values,
+// as matching reads them back, and nothing is shown.
+template <typename Progress>
+class QuietBars : public Progress {
   public:
     double Value(ProgressBar bar) const override { return values_[static_cast<int>(bar)]; }
     void SetValue(ProgressBar bar, double value) override {
@@ -38,10 +38,16 @@ class NoProgress : public ScoringProgress {
     }
     void SetStatus(const std::string&) override {}
     void YieldToEvents() override {}
-    bool CancelRequested() const override { return false; }
 
   private:
     double values_[2] = {0, 0};
+};
+
+// Progress that nobody watches and that is never cancelled: for work done
+// without a window (the command line's scoring, tools, benchmarks).
+class NoProgress : public QuietBars<ScoringProgress> {
+  public:
+    bool CancelRequested() const override { return false; }
 };
 
 }  // namespace zorv

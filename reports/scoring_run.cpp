@@ -175,6 +175,7 @@ class Run {
     void ChooseReportFileName(Turn& turn);
     void SaveReport(WordApplication& word, Turn& turn);
     void CloseEveryDocument();
+    void AddQuitSteps(std::vector<Step>& steps);
     Flow CheckTemplate();
     void EndOfExamineeRow(Turn& turn);
     std::string TemplatePath() const;
@@ -531,11 +532,9 @@ void Run::AddClosingSteps(std::vector<Step>& steps, Turn& turn) {
                  });
 }
 
-// The end of the examinee: whatever is still open closed, the instance quit,
-// and the row's mark and highlight.
-void Run::AddEndOfExamineeSteps(std::vector<Step>& steps, Turn& turn) {
+// The instance's documents closed without saving, and the instance quit.
+void Run::AddQuitSteps(std::vector<Step>& steps) {
     steps.insert(steps.end(), {
-                                  Do([&turn] { turn.stage = Stage::Ending; }),
                                   Do([this] { CloseEveryDocument(); }),
                                   Do([this] {
                                       if (word_) {
@@ -548,8 +547,15 @@ void Run::AddEndOfExamineeSteps(std::vector<Step>& steps, Turn& turn) {
                                       }
                                   }),
                                   Do([this] { word_.reset(); }),
-                                  Do([this, &turn] { EndOfExamineeRow(turn); }),
                               });
+}
+
+// The end of the examinee: whatever is still open closed, the instance quit,
+// and the row's mark and highlight.
+void Run::AddEndOfExamineeSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.push_back(Do([&turn] { turn.stage = Stage::Ending; }));
+    AddQuitSteps(steps);
+    steps.push_back(Do([this, &turn] { EndOfExamineeRow(turn); }));
 }
 
 // The report's file name in the report folder: the ID's, or the next free
@@ -693,7 +699,7 @@ void Run::EndOfRun() {
     // An instance still open (after a cancellation or the end of the run on
     // an error) is closed without saving and quit.
     const bool cancelled = progress_.CancelRequested();
-    const std::vector<Step> closing = {
+    std::vector<Step> closing = {
         [this, cancelled] {
             if (word_ && cancelled) {
                 word_->Run(std::string(macros::kAllowClose));
@@ -706,21 +712,10 @@ void Run::EndOfRun() {
             }
             return Flow::Next;
         },
-        Do([this] { CloseEveryDocument(); }),
-        Do([this] {
-            if (word_) {
-                word_->SetNormalTemplateSaved();
-            }
-        }),
-        Do([this] {
-            if (word_) {
-                word_->Quit();
-            }
-        }),
-        Do([this] { word_.reset(); }),
-        // An instance begun for an examinee the run did not reach.
-        Do([this] { wordFactory_.DropAhead(); }),
     };
+    AddQuitSteps(closing);
+    // An instance begun for an examinee the run did not reach.
+    closing.push_back(Do([this] { wordFactory_.DropAhead(); }));
     for (const auto& step : closing) {
         RunStep(step, nullptr);
     }

@@ -59,19 +59,12 @@ class RunProgress : public ScoringProgress {
 
 // Progress that nobody watches: it keeps the bars' values (matching reads
 // them back) and the cancel flag, and shows nothing.
-class SilentRunProgress : public RunProgress {
+class SilentRunProgress : public QuietBars<RunProgress> {
   public:
-    double Value(ProgressBar bar) const override { return values_[static_cast<int>(bar)]; }
-    void SetValue(ProgressBar bar, double value) override {
-        values_[static_cast<int>(bar)] = value;
-    }
-    void SetStatus(const std::string&) override {}
-    void YieldToEvents() override {}
     bool CancelRequested() const override { return cancelRequested_; }
     void SetCancelRequested(bool requested) override { cancelRequested_ = requested; }
 
   private:
-    double values_[2] = {0, 0};
     bool cancelRequested_ = false;
 };
 
