@@ -30,7 +30,7 @@ class IdlePointer : public zorv::Pointer {
 };
 
 // No scoring run starts here: the pictures of a run are taken with the
-// real office (tests/app/zorv_desktop_reports --screenshots).
+// real office (tests/app/desktop/zorv_desktop_reports --screenshots).
 class NoWordProcessor : public zorv::WordFactory {
   public:
     std::unique_ptr<zorv::WordApplication> Create() override {
