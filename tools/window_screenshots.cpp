@@ -13,12 +13,13 @@
 #include <QTimer>
 #include <iostream>
 
+#include "app/qt/qt_file_dialogs.h"
+#include "app/qt/qt_message_boxes.h"
 #include "base/error.h"
 #include "ui/about_screen.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/notice.h"
-#include "ui/qt_message_boxes.h"
 #include "ui/splash_screen.h"
 
 namespace {
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     const QString output = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(output);
     IdlePointer pointer;
-    zorv::ui::QtMessageBoxes messageBoxes;
+    zorv::QtMessageBoxes messageBoxes;
     const auto stayOpen = [](bool) {};
     bool ok = true;
 
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
 
     zorv::ui::HelpViewer help(FindInFolder);
     NoSettings settings;
-    zorv::ui::QtFileDialogs fileDialogs;
+    zorv::QtFileDialogs fileDialogs;
     NoWordProcessor noWordProcessor;
     const zorv::OccupationTable noOccupations;
     zorv::ui::MainWindow main(messageBoxes, help, {stayOpen}, {settings, fileDialogs, ""},
