@@ -16,6 +16,7 @@
 #include "base/cancel_flag.h"
 #include "base/close_application.h"
 #include "base/program_usage.h"
+#include "base/version.h"
 #include "ui/main_window.h"
 #include "ui/notice.h"
 #include "ui/program_texts.h"
@@ -119,8 +120,8 @@ int RunDesktopProgram(int argc, char** argv,
                   << kProgramUsage;
         return 1;
     }
-    QApplication::setApplicationName(QStringLiteral("Vocarra Aptivane Scoring Program"));
-    QApplication::setOrganizationName(QStringLiteral("Vocarra Aptivane Scoring Program"));
+    QApplication::setApplicationName(QString::fromUtf8(kProgramName));
+    QApplication::setOrganizationName(QString::fromUtf8(kProgramName));
     QApplication::setApplicationDisplayName(QString::fromUtf8(ui::kApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(ZORV_VERSION));
 
