@@ -16,6 +16,7 @@
 #include "app/qt/qt_file_dialogs.h"
 #include "app/qt/qt_message_boxes.h"
 #include "base/error.h"
+#include "reports/report_template.h"
 #include "ui/about_screen.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
@@ -107,8 +108,9 @@ int main(int argc, char** argv) {
     zorv::QtFileDialogs fileDialogs;
     NoWordProcessor noWordProcessor;
     const zorv::OccupationTable noOccupations;
-    zorv::ui::MainWindow main(messageBoxes, help, {stayOpen}, {settings, fileDialogs, ""},
-                              {noWordProcessor, noOccupations, "Report.dotm"}, programFolder);
+    zorv::ui::MainWindow main(
+        messageBoxes, help, {stayOpen}, {settings, fileDialogs, ""},
+        {noWordProcessor, noOccupations, std::string(zorv::kReportTemplateName)}, programFolder);
     const QString folder = QDir::homePath() + QStringLiteral("/examinees");
     main.txtReportFolder().setText(folder);
     main.StatusPanel().setText(folder + QStringLiteral("/spring.dat"));
