@@ -58,7 +58,7 @@ struct Window {
     // Lets the window take its pending events and paint the list.
     void Paint() {
         QCoreApplication::processEvents();
-        window.MList1().viewport()->repaint();
+        window.examineeList().viewport()->repaint();
     }
 
     SilentMessageBoxes messages;
@@ -76,7 +76,7 @@ void OpenAndList(benchmark::State& state) {
     for (auto _ : state) {
         w.Open();
     }
-    if (w.window.MList1().RowCount() != static_cast<int>(kExaminees)) {
+    if (w.window.examineeList().RowCount() != static_cast<int>(kExaminees)) {
         state.SkipWithError("not every examinee was listed");
     }
     state.counters["records/s"] = benchmark::Counter(
@@ -112,7 +112,7 @@ BENCHMARK(InvertSelection)->Unit(benchmark::kMillisecond);
 void SortByNameHeader(benchmark::State& state) {
     Window w;
     w.Open();
-    auto& list = w.window.MList1();
+    auto& list = w.window.examineeList();
     for (auto _ : state) {
         emit list.HeaderClicked(2);
         w.Paint();

@@ -120,6 +120,9 @@ class TimedWord : public zorv::WordApplication {
     void SaveAs(const std::string& name) override {
         accounts_.Time("save", [&] { word_->SaveAs(name); });
     }
+    void SetTitle(const std::string& title) override {
+        accounts_.Time("fill", [&] { word_->SetTitle(title); });
+    }
     void PrintOut() override {
         accounts_.Time("other", [&] { word_->PrintOut(); });
     }
@@ -167,43 +170,6 @@ class SilentMessageBoxes : public zorv::MessageBoxes {
     }
 };
 
-// The window of a run nobody watches: the list, the bars, the option and
-// the folder; everything else shows nothing.
-class QuietWindow : public zorv::ScoringRunWindow {
-  public:
-    zorv::MemoryExamineeList list;
-    std::string folder;
-    bool cancel = false;
-
-    zorv::ExamineeList& List() override { return list; }
-    void SetListPointerToDefault() override {}
-    void SetCancelRequested(bool requested) override { cancel = requested; }
-    bool CancelRequested() const override { return cancel; }
-    double Value(zorv::ProgressBar bar) const override { return values_[static_cast<int>(bar)]; }
-    void SetValue(zorv::ProgressBar bar, double value) override {
-        values_[static_cast<int>(bar)] = value;
-    }
-    void SetStatus(const std::string&) override {}
-    void YieldToEvents() override {}
-    void SetStatusToolTip(const std::string&) override {}
-    void SetCountText(const std::string&) override {}
-    void ShowCount(bool) override {}
-    void SetProgressMaximum(zorv::ProgressBar, double) override {}
-    void ShowProgressBars(bool) override {}
-    zorv::ReportOutput Output() const override { return zorv::ReportOutput::Save; }
-    std::string ReportFolder() const override { return folder; }
-    void ShowCancelWindow() override {}
-    void HideCancelWindow() override {}
-    void UnloadCancelWindow() override {}
-    void EnableScoreButton(bool) override {}
-    void EnableMainWindow(bool) override {}
-    void ShowMainWindow(bool) override {}
-    void Pause(std::chrono::milliseconds) override {}
-
-  private:
-    double values_[2] = {0, 0};
-};
-
 void WholeRunWithSaving(benchmark::State& state) {
     const auto& table = zorv::bench::BundledOccupationTable();
     const auto records = zorv::tools::GenerateValidRecords(kExaminees, 2024);
@@ -222,18 +188,21 @@ void WholeRunWithSaving(benchmark::State& state) {
     // The seed profile is made once, before anything is timed.
     zorv::LibreOfficeWordFactory(options).Create()->Quit();
     for (auto _ : state) {
-        QuietWindow window;
-        window.folder = (temp.path() / ("run-" + std::to_string(++runs))).string();
-        fs::create_directories(window.folder);
+        // A run nobody watches: the list, the bars and the folder.
+        const auto folder = (temp.path() / ("run-" + std::to_string(++runs))).string();
+        fs::create_directories(folder);
+        zorv::MemoryExamineeList list;
         for (const auto& entry : examinees.entries()) {
-            window.list.AddRow("x" + zorv::ExamineeListRow(entry.sheet, entry.uniqueId));
+            list.AddRow("x" + zorv::ExamineeListRow(entry.sheet, entry.uniqueId));
         }
+        zorv::SilentRunProgress progress;
+        const zorv::FixedReportChoice choice(zorv::ReportOutput::Save, folder);
         SilentMessageBoxes messages;
         TimedFactory factory(options, accounts, state.range(0) != 0);
         const zorv::ScoringRunSetup setup{examinees, table, "/bench/exams.dat", ZORV_PROGRAM_DIR,
                                           "Report.dotm"};
         const auto start = Clock::now();
-        const auto result = zorv::ScoringRun(window, messages, factory, setup);
+        const auto result = zorv::ScoringRun({progress, list, choice}, messages, factory, setup);
         total += Clock::now() - start;
         if (!result.EveryExamineeFinished() || messages.shown != 0) {
             state.SkipWithError("a report was not finished");

@@ -156,54 +156,60 @@ class WorkingList {
     std::array<std::optional<PartialSortByScore>, kJobZoneCount> sorters_;
 };
 
-void Match(const AbilityScores& abilityScores, const OccupationTable& table,
-           ScoringProgress& progress, OccupationMatches& matches, MatchCounts& counts) {
-    const double examineeBase = WholeValue(progress.Value(ProgressBar::Examinee));
-    const double overallBase = WholeValue(progress.Value(ProgressBar::Overall));
-
-    // The examinee's side of every comparison: the present abilities in
-    // ability order, and abilities 1 to 6.
-    std::array<std::size_t, kAbilityCount> present{};
-    std::array<double, kAbilityCount> examinee{};
-    std::array<double, kPaperAndPencilAbilityCount> examineeSix{};
-    std::size_t presentCount = 0;
-    for (std::size_t n = 0; n < abilityScores.size(); ++n) {
-        if (abilityScores[n] != MissingScore) {
-            present[presentCount] = n;
-            examinee[presentCount] = abilityScores[n];
-            ++presentCount;
-            if (n < examineeSix.size()) {
-                examineeSix[n] = abilityScores[n];
+// The examinee's side of every comparison: the present abilities in ability
+// order, and abilities 1 to 6.
+struct ExamineeProfile {
+    explicit ExamineeProfile(const AbilityScores& abilityScores) {
+        for (std::size_t n = 0; n < abilityScores.size(); ++n) {
+            if (abilityScores[n] != MissingScore) {
+                present[count] = n;
+                values[count] = abilityScores[n];
+                ++count;
+                if (n < six.size()) {
+                    six[n] = abilityScores[n];
+                }
             }
         }
     }
-    const int abilitiesUsed = static_cast<int>(presentCount);
-    const bool sixAbilityMode = abilitiesUsed > kPaperAndPencilAbilityCount;
-    // The correlation and distance of ProfileCorrelation and ProfileDistance
-    // with the examinee's share computed once.
-    const ProfileComparison fullComparison(std::span<const double>(examinee.data(), presentCount));
-    const ProfileComparison sixComparison(examineeSix);
+    int AbilitiesUsed() const { return static_cast<int>(count); }
+    // With psychomotor abilities present, zones are topped up on abilities
+    // 1 to 6.
+    bool SixAbilityMode() const { return AbilitiesUsed() > kPaperAndPencilAbilityCount; }
+    // Abilities 1 to 6 are present whenever every part was answered: then the
+    // six-ability vector is the first six estimates as they stand, and so is
+    // the full vector when all nine abilities are present.
+    bool FirstSixPresent() const {
+        return count >= six.size() && present[six.size() - 1] == six.size() - 1;
+    }
+    bool AllPresent() const { return count == kAbilityCount; }
 
-    progress.SetValue(ProgressBar::Examinee, examineeBase + kMatchingStartProgress);
-    progress.SetValue(ProgressBar::Overall, overallBase + kMatchingStartProgress);
-    progress.YieldToEvents();
+    std::array<std::size_t, kAbilityCount> present{};
+    std::array<double, kAbilityCount> values{};
+    std::array<double, kPaperAndPencilAbilityCount> six{};
+    std::size_t count = 0;
+};
+
+// Compares every occupation of `table` with the examinee, in table order,
+// into its job zone's working lists (`six` only in six-ability mode), moving
+// both bars from their values at the start over the occupations.
+void CompareOccupations(const ExamineeProfile& examinee, const OccupationTable& table,
+                        ScoringProgress& progress, WorkingList& full, WorkingList& six) {
     const double examineeStart = WholeValue(progress.Value(ProgressBar::Examinee));
     const double overallStart = WholeValue(progress.Value(ProgressBar::Overall));
+    // The correlation and distance of ProfileCorrelation and ProfileDistance
+    // with the examinee's share computed once.
+    const ProfileComparison fullComparison(
+        std::span<const double>(examinee.values.data(), examinee.count));
+    const ProfileComparison sixComparison(examinee.six);
+    const bool sixAbilityMode = examinee.SixAbilityMode();
+    const bool firstSixPresent = examinee.FirstSixPresent();
+    const bool allPresent = examinee.AllPresent();
+    const bool checkEstimates = !table.EveryEstimateIsANumber();
 
-    const JobZoneCounts& zoneCounts = table.ZoneCounts();
-    WorkingList full(zoneCounts);
-    WorkingList six(sixAbilityMode ? zoneCounts : JobZoneCounts{});
     std::array<std::size_t, kJobZoneCount> fill{};
     for (int z = 1; z <= kJobZoneCount; ++z) {
         fill[static_cast<std::size_t>(z - 1)] = full.Start(z) + 1;
     }
-    // Abilities 1 to 6 are present whenever every part was answered: then the
-    // six-ability vector is the first six estimates as they stand, and so is
-    // the full vector when all nine abilities are present.
-    const bool firstSixPresent = presentCount >= examineeSix.size() &&
-                                 present[examineeSix.size() - 1] == examineeSix.size() - 1;
-    const bool allPresent = presentCount == kAbilityCount;
-    const bool checkEstimates = !table.EveryEstimateIsANumber();
     std::array<double, kAbilityCount> gathered{};
     std::array<double, kPaperAndPencilAbilityCount> gatheredSix{};
     const std::size_t n = static_cast<std::size_t>(table.OccupationCount());
@@ -217,24 +223,24 @@ void Match(const AbilityScores& abilityScores, const OccupationTable& table,
         // Only the estimates of present abilities are read.
         const auto estimates = table.Estimates(j);
         if (checkEstimates) {
-            for (std::size_t k = 0; k < presentCount; ++k) {
-                if (std::isnan(estimates[present[k]])) {
+            for (std::size_t k = 0; k < examinee.count; ++k) {
+                if (std::isnan(estimates[examinee.present[k]])) {
                     ThrowNotANumber();
                 }
             }
         }
         std::span<const double> occupationVector = estimates;
         if (!allPresent) {
-            for (std::size_t k = 0; k < presentCount; ++k) {
-                gathered[k] = estimates[present[k]];
+            for (std::size_t k = 0; k < examinee.count; ++k) {
+                gathered[k] = estimates[examinee.present[k]];
             }
-            occupationVector = std::span<const double>(gathered.data(), presentCount);
+            occupationVector = std::span<const double>(gathered.data(), examinee.count);
         }
         std::span<const double> occupationSix = estimates.first<kPaperAndPencilAbilityCount>();
         if (sixAbilityMode && !firstSixPresent) {
-            for (std::size_t k = 0; k < presentCount; ++k) {
-                if (present[k] < gatheredSix.size()) {
-                    gatheredSix[present[k]] = estimates[present[k]];
+            for (std::size_t k = 0; k < examinee.count; ++k) {
+                if (examinee.present[k] < gatheredSix.size()) {
+                    gatheredSix[examinee.present[k]] = estimates[examinee.present[k]];
                 }
             }
             occupationSix = gatheredSix;
@@ -251,6 +257,24 @@ void Match(const AbilityScores& abilityScores, const OccupationTable& table,
         }
         ++fill[zone];
     }
+}
+
+void Match(const AbilityScores& abilityScores, const OccupationTable& table,
+           ScoringProgress& progress, OccupationMatches& matches, MatchCounts& counts) {
+    const double examineeBase = WholeValue(progress.Value(ProgressBar::Examinee));
+    const double overallBase = WholeValue(progress.Value(ProgressBar::Overall));
+    const ExamineeProfile examinee(abilityScores);
+    const int abilitiesUsed = examinee.AbilitiesUsed();
+    const bool sixAbilityMode = examinee.SixAbilityMode();
+
+    progress.SetValue(ProgressBar::Examinee, examineeBase + kMatchingStartProgress);
+    progress.SetValue(ProgressBar::Overall, overallBase + kMatchingStartProgress);
+    progress.YieldToEvents();
+
+    const JobZoneCounts& zoneCounts = table.ZoneCounts();
+    WorkingList full(zoneCounts);
+    WorkingList six(sixAbilityMode ? zoneCounts : JobZoneCounts{});
+    CompareOccupations(examinee, table, progress, full, six);
 
     for (int z = 1; z <= kJobZoneCount; ++z) {
         full.Sort(z);

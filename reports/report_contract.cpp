@@ -44,6 +44,8 @@ std::vector<std::string> ContractBookmarkNames() {
         }
         names.push_back(ZoneFootnoteBookmark(zone));
     }
+    names.emplace_back(kRawScoreNotesBookmark);
+    names.emplace_back(kMatchNoteBookmark);
     return names;
 }
 

@@ -50,6 +50,9 @@ inline constexpr std::string_view kResetSettings = "ResetSettings";
 inline constexpr std::string_view kDontPromptForSaving = "DontPromptForSaving";
 }  // namespace macros
 
+// The start of every report's title, before "Full Name (ID)".
+inline constexpr std::string_view kTitlePrefix = "Score Report — ";
+
 // The custom document property (text) that hands the report folder to
 // "ChangeDirectoryToSaveIn".
 inline constexpr std::string_view kTransferProperty = "Transfer";
@@ -65,6 +68,19 @@ inline constexpr std::string_view kFewOccupationsText =
 inline constexpr std::string_view kFootnoteText =
     "+ This occupation is presented based on its link to your Verbal Ability, Arithmetic "
     "Reasoning, Computation, Spatial Ability, Form Perception and Clerical Perception results.";
+
+// The notes that say why a report looks as it does, each typed only where it
+// applies, at the end of the paragraph of its bookmark: under the raw scores
+// (parts left blank, the correction of parts 4 to 6) and under the
+// occupations' introduction (matching without the hand tasks).
+inline constexpr std::string_view kRawScoreNotesBookmark = "RawScoreNotes";
+inline constexpr std::string_view kMatchNoteBookmark = "MatchNote";
+inline constexpr std::string_view kCorrectionNoteText =
+    " Parts 4, 5 and 6 show the number of items you answered correctly; for your abilities these "
+    "parts are corrected for wrong answers, so a wrong answer lowers your percentile where a "
+    "blank one does not.";
+inline constexpr std::string_view kSixAbilitiesNoteText =
+    " Matched on the six paper-and-pencil abilities because the hand-task values were missing.";
 
 // The rank whose title row carries the no-occupations text.
 inline constexpr int kNoOccupationsRow = 2;

@@ -64,12 +64,60 @@ void SetVariableAndRunMacro(WordApplication& word, const std::string& name, std:
     word.Run(name);
 }
 
+std::string ReportTitle(const CFCScanSheet& sheet) {
+    return std::string(report::kTitlePrefix) +
+           Windows1252ToUtf8(sheet.fullname() + " (" + DisplayID(sheet.ID()) + ")");
+}
+
+std::string BlankPartsNote(const PartOmittedFlags& partOmitted) {
+    std::vector<int> parts;
+    for (std::size_t part = 0; part < partOmitted.size(); ++part) {
+        if (partOmitted[part]) {
+            parts.push_back(static_cast<int>(part) + 1);
+        }
+    }
+    if (parts.empty()) {
+        return {};
+    }
+    std::string list;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + std::to_string(parts[i]);
+    }
+    return (parts.size() == 1 ? " Part " + list + " was" : " Parts " + list + " were") +
+           " left blank, so no occupations could be matched.";
+}
+
+void InsertNotes(WordApplication& word, const RawScores& raw, const UncorrectedScores& uncorrected,
+                 const PartOmittedFlags& partOmitted, const AbilityScores& abilities) {
+    const auto blank = BlankPartsNote(partOmitted);
+    bool corrected = false;
+    for (int part = 4; part <= 6; ++part) {
+        corrected =
+            corrected || (raw[part - 1] != MissingScore && raw[part - 1] < uncorrected[part - 4]);
+    }
+    const std::string rawScoreNotes =
+        blank + (corrected ? std::string(report::kCorrectionNoteText) : std::string());
+    if (!rawScoreNotes.empty()) {
+        TypeAtBookmark(word, std::string(report::kRawScoreNotesBookmark), rawScoreNotes);
+    }
+    // The hand tasks give the abilities after the six of the test parts.
+    bool handTasks = false;
+    for (int ability = kTestPartCount; ability < kAbilityCount; ++ability) {
+        handTasks = handTasks || abilities[ability] != MissingScore;
+    }
+    if (blank.empty() && !handTasks) {
+        TypeAtBookmark(word, std::string(report::kMatchNoteBookmark),
+                       std::string(report::kSixAbilitiesNoteText));
+    }
+}
+
 void InsertIdentification(WordApplication& word, std::string_view recordLine) {
     const CFCScanSheet sheet{std::string(recordLine)};
     TypeAtBookmark(word, std::string(report::kNameBookmark),
                    Windows1252ToUtf8(sheet.fullname() + " (" + DisplayID(sheet.ID()) + ")"));
     TypeAtBookmark(word, std::string(report::kTestDateBookmark),
                    Windows1252ToUtf8(sheet.testdate()));
+    word.SetTitle(ReportTitle(sheet));
 }
 
 void InsertRawScores(WordApplication& word, ScoringProgress& progress, const RawScores& raw,

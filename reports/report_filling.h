@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/progress.h"
+#include "examinee/scan_sheet.h"
 #include "occupations/occupation_match.h"
 #include "reports/word.h"
 #include "scoring/score_arrays.h"
@@ -38,9 +39,24 @@ void TypeAtBookmark(WordApplication& word, const std::string& bookmark, const st
 // `name`.
 void SetVariableAndRunMacro(WordApplication& word, const std::string& name, std::int16_t value);
 
+// The report's title: "Score Report — Full Name (ID)", in UTF-8.
+std::string ReportTitle(const CFCScanSheet& sheet);
+
+// The note on the parts left wholly blank (" Part 3 was left blank, so no
+// occupations could be matched."), empty when none was.
+std::string BlankPartsNote(const PartOmittedFlags& partOmitted);
+
+// Types each note where it applies: the parts left blank; the correction of
+// parts 4 to 6 when it lowered a score (`raw` as conversion left it,
+// `uncorrected` the number right); matching on the six paper-and-pencil
+// abilities when the three hand-task abilities are missing and every part
+// was answered.
+void InsertNotes(WordApplication& word, const RawScores& raw, const UncorrectedScores& uncorrected,
+                 const PartOmittedFlags& partOmitted, const AbilityScores& abilities);
+
 // Types the record's full name with its ID in brackets at "Name" and its test
-// date at "TestDate".  `recordLine` is a record of the examinee file
-// (Windows-1252 bytes).
+// date at "TestDate", and gives the report its title.  `recordLine` is a
+// record of the examinee file (Windows-1252 bytes).
 void InsertIdentification(WordApplication& word, std::string_view recordLine);
 
 // Types each part's score out of its item count ("missing" parts as " - ").

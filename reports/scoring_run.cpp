@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "base/error.h"
@@ -14,13 +16,11 @@
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
 #include "examinee/scan_sheet.h"
-#include "occupations/matching.h"
+#include "occupations/examinee_result.h"
 #include "reports/report_contract.h"
 #include "reports/report_file_name.h"
 #include "reports/report_filling.h"
 #include "reports/scoring_run_texts.h"
-#include "scoring/conversion.h"
-#include "scoring/raw_scoring.h"
 
 namespace zorv {
 
@@ -88,10 +88,12 @@ using Step = std::function<Flow()>;
 
 class Run {
   public:
-    Run(ScoringRunWindow& window, MessageBoxes& messages, WordFactory& wordFactory,
+    Run(const ScoringRunRoles& roles, MessageBoxes& messages, WordFactory& wordFactory,
         const ScoringRunSetup& setup)
-        : window_(window),
-          list_(window.List()),
+        : progress_(roles.progress),
+          list_(roles.list),
+          choice_(roles.choice),
+          windows_(roles.windows != nullptr ? *roles.windows : noWindows_),
           messages_(messages),
           wordFactory_(wordFactory),
           setup_(setup) {}
@@ -106,6 +108,14 @@ class Run {
     bool StartOfRun();
     bool ExamineeTurn(std::int32_t row, ExamineeReport& report);
     std::vector<Step> ExamineeSteps(Turn& turn);
+    void AddDocumentSteps(std::vector<Step>& steps, Turn& turn);
+    void AddScoringSteps(std::vector<Step>& steps, Turn& turn);
+    void AddFillingSteps(std::vector<Step>& steps, Turn& turn);
+    void AddReportFolderSteps(std::vector<Step>& steps, Turn& turn);
+    void AddViewingSteps(std::vector<Step>& steps, Turn& turn);
+    void AddOutputSteps(std::vector<Step>& steps, Turn& turn);
+    void AddClosingSteps(std::vector<Step>& steps, Turn& turn);
+    void AddEndOfExamineeSteps(std::vector<Step>& steps, Turn& turn);
     void EndOfRun();
 
     // The handler every step runs under.
@@ -121,8 +131,11 @@ class Run {
             return Flow::Next;
         };
     }
+    Step Yield() {
+        return Do([this] { progress_.YieldToEvents(); });
+    }
     Step CancellationCheck() {
-        return [this] { return window_.CancelRequested() ? Flow::EndRun : Flow::Next; };
+        return [this] { return progress_.CancelRequested() ? Flow::EndRun : Flow::Next; };
     }
     // A step on the turn's instance.  Without one it fails as a call on no
     // object does, which brings a new instance; once the report is out there
@@ -146,24 +159,31 @@ class Run {
     }
     Step Status(Turn& turn, std::string_view activity) {
         return Do([this, &turn, activity] {
-            window_.SetStatus(run_texts::ProcessingStatus(turn.name, activity));
+            progress_.SetStatus(run_texts::ProcessingStatus(turn.name, activity));
         });
     }
     void Bars(double examineeValue, double overallAmount) {
-        window_.SetValue(ProgressBar::Examinee, examineeValue);
-        window_.SetValue(ProgressBar::Overall, window_.Value(ProgressBar::Overall) + overallAmount);
+        progress_.SetValue(ProgressBar::Examinee, examineeValue);
+        progress_.SetValue(ProgressBar::Overall,
+                           progress_.Value(ProgressBar::Overall) + overallAmount);
     }
 
     Flow StartInstance(Turn& turn);
     void StartNextInstanceAhead(const Turn& turn);
     Flow TakeExaminee(Turn& turn);
     Flow WaitUntilReportClosed(Turn& turn);
+    void ChooseReportFileName(Turn& turn);
+    void SaveReport(WordApplication& word, Turn& turn);
     void CloseEveryDocument();
     void EndOfExamineeRow(Turn& turn);
     std::string TemplatePath() const;
 
-    ScoringRunWindow& window_;
+    // What a face without windows has of them: nothing.
+    RunWindows noWindows_;
+    RunProgress& progress_;
     ExamineeList& list_;
+    const ReportChoice& choice_;
+    RunWindows& windows_;
     MessageBoxes& messages_;
     WordFactory& wordFactory_;
     const ScoringRunSetup& setup_;
@@ -173,13 +193,10 @@ class Run {
     std::int32_t ordinal_ = 0;      // k
     std::unique_ptr<WordApplication> word_;
     CFCScanSheet sheet_;
-    std::string testForm_;
-    RawScores raw_{};
-    UncorrectedScores uncorrected_{};
-    PartOmittedFlags partOmitted_{};
-    AbilityScores abilities_{};
-    OccupationMatches matches_{};
-    MatchCounts matchCounts_{};
+    // The current examinee's scores, and matching's working ranks, which its
+    // report types the occupations from.
+    ExamineeResult scores_;
+    OccupationMatches ranks_{};
     PartItemCounts itemCounts_{};
 };
 
@@ -191,14 +208,14 @@ ScoringRunResult Run::Go() {
     // shows that a new instance is on its way.
     const std::int32_t rowCount = list_.RowCount();
     for (std::int32_t row = 0; row < rowCount; ++row) {
-        window_.SetStatus(std::string(run_texts::kOpeningWordForRow));
-        window_.SetValue(ProgressBar::Examinee, 0);
+        progress_.SetStatus(std::string(run_texts::kOpeningWordForRow));
+        progress_.SetValue(ProgressBar::Examinee, 0);
         if (!IsMarked(list_.RowText(row))) {
             continue;
         }
         ++ordinal_;
-        window_.ShowCount(true);
-        window_.SetCountText(run_texts::CountText(ordinal_, markedCount_));
+        progress_.ShowCount(true);
+        progress_.SetCountText(run_texts::CountText(ordinal_, markedCount_));
         const auto index = static_cast<std::size_t>(ordinal_ - 1);
         if (index >= result_.examinees.size()) {
             break;  // the list cannot gain marks while the window is disabled
@@ -212,8 +229,8 @@ ScoringRunResult Run::Go() {
 }
 
 bool Run::StartOfRun() {
-    window_.SetCancelRequested(false);
-    window_.EnableMainWindow(false);
+    progress_.SetCancelRequested(false);
+    windows_.EnableMainWindow(false);
     const std::int32_t rowCount = list_.RowCount();
     for (std::int32_t row = 0; row < rowCount; ++row) {
         const auto& text = list_.RowText(row);
@@ -229,18 +246,18 @@ bool Run::StartOfRun() {
     list_.Redraw();
     if (markedCount_ == 0) {
         messages_.Show(run_texts::NothingSelectedMessage());
-        window_.EnableScoreButton(false);
-        window_.UnloadCancelWindow();
-        window_.EnableMainWindow(true);
+        windows_.EnableScoreButton(false);
+        windows_.UnloadCancelWindow();
+        windows_.EnableMainWindow(true);
         return false;
     }
-    window_.SetStatus(std::string(run_texts::kOpeningWord));
-    window_.SetProgressMaximum(ProgressBar::Overall, kExamineeProgress * markedCount_);
-    window_.SetProgressMaximum(ProgressBar::Examinee, kExamineeProgress);
-    window_.ShowProgressBars(true);
+    progress_.SetStatus(std::string(run_texts::kOpeningWord));
+    progress_.SetProgressMaximum(ProgressBar::Overall, kExamineeProgress * markedCount_);
+    progress_.SetProgressMaximum(ProgressBar::Examinee, kExamineeProgress);
+    progress_.ShowProgressBars(true);
     itemCounts_ = kReportPartItemCounts;
     ordinal_ = 0;
-    window_.SetValue(ProgressBar::Overall, 0);
+    progress_.SetValue(ProgressBar::Overall, 0);
     return true;
 }
 
@@ -248,8 +265,8 @@ bool Run::ExamineeTurn(std::int32_t row, ExamineeReport& report) {
     Turn turn;
     turn.row = row;
     turn.report = &report;
-    turn.output = window_.Output();
-    turn.overallAtStart = window_.Value(ProgressBar::Overall);
+    turn.output = choice_.Output();
+    turn.overallAtStart = progress_.Value(ProgressBar::Overall);
     report.reached = true;
 
     auto steps = ExamineeSteps(turn);
@@ -279,219 +296,294 @@ bool Run::ExamineeTurn(std::int32_t row, ExamineeReport& report) {
 // saved before printing failed) are not made twice.
 std::vector<Step> Run::ExamineeSteps(Turn& turn) {
     std::vector<Step> steps;
-    const auto add = [&steps](Step step) { steps.push_back(std::move(step)); };
-    const auto yield = [this] { window_.YieldToEvents(); };
-
-    // A new instance, invisible.
-    add([this, &turn] { return StartInstance(turn); });
-    add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
-    add(Do([this] { Bars(2, kInstanceStartedProgress); }));
-
-    // The report document from the template.
-    add(Do([this] { window_.SetStatus(std::string(run_texts::kOpeningTemplate)); }));
-    add(WithWord(turn, [this](WordApplication& word) { word.AddDocument(TemplatePath()); }));
-    add(Do([this] { Bars(4, kDocumentCreatedProgress); }));
-
-    add(Do([this] { window_.ShowCancelWindow(); }));
-    add(CancellationCheck());
-
-    add([this, &turn] { return TakeExaminee(turn); });
-
-    // Scoring, conversion and matching.
-    add(Status(turn, run_texts::kScoring));
-    add(CancellationCheck());
-    add(Do([this] { ScoreExaminee(sheet_.value(), testForm_, raw_, uncorrected_, partOmitted_); }));
-    add(CancellationCheck());
-    add(Do([this, yield] {
-        Bars(5, kRawScoringProgress);
-        yield();
-    }));
-    add(Do([this] { ConvertRawScores(testForm_, raw_, abilities_); }));
-    add(CancellationCheck());
-    add(Do([this, yield] {
-        Bars(30, kConversionProgress);
-        yield();
-    }));
-    add(Status(turn, run_texts::kIdentifyingOccupations));
-    add(Do([this] {
-        MatchOccupations(abilities_, partOmitted_, setup_.occupations, window_, matches_,
-                         matchCounts_);
-    }));
-    add(CancellationCheck());
-    add(Do(yield));
-
-    // The report form.
-    add(Do([this, &turn, yield] {
-        window_.SetStatus(run_texts::ProcessingStatus(turn.name, run_texts::kOpeningReportForm));
-        Bars(55, kReportFormProgress);
-        yield();
-    }));
-    add(RunMacro(turn, macros::kOnOpen));
-    add(WithWord(turn, [](WordApplication& word) {
-        word.AddTextProperty(std::string(report::kTransferProperty));
-    }));
-    add(RunMacro(turn, macros::kDontPrintInTheBackground));
-    add(Do([this, yield] {
-        Bars(60, kReportOpenedProgress);
-        yield();
-    }));
-
-    // The fillers.
-    add(Status(turn, run_texts::kInsertingIdInfo));
-    add(CancellationCheck());
-    add(WithWord(turn,
-                 [this](WordApplication& word) { InsertIdentification(word, sheet_.value()); }));
-    add(CancellationCheck());
-    add(Do([this, yield] {
-        Bars(65, kIdentificationProgress);
-        yield();
-    }));
-    add(Status(turn, run_texts::kInsertingRawScores));
-    add(CancellationCheck());
-    add(WithWord(turn, [this](WordApplication& word) {
-        InsertRawScores(word, window_, raw_, itemCounts_, uncorrected_);
-    }));
-    add(CancellationCheck());
-    add(Do(yield));
-    add(Status(turn, run_texts::kInsertingPercentiles));
-    add(CancellationCheck());
-    add(WithWord(turn,
-                 [this](WordApplication& word) { InsertPercentiles(word, window_, abilities_); }));
-    add(CancellationCheck());
-    add(Do(yield));
-    add(WithWord(turn, [this](WordApplication& word) {
-        InsertOccupations(word, window_, matches_, matchCounts_, sheet_.fullname());
-    }));
-    add(CancellationCheck());
-    add(RunMacro(turn, macros::kGoToEndOfDocument));
-    add(RunMacro(turn, macros::kUpdateFields));
-    add(RunMacro(turn, macros::kGoToStartOfDocument));
-
-    // The report folder, read anew for each report.
-    add(Do([this, &turn] { turn.reportFolder = std::string(TrimBlanks(window_.ReportFolder())); }));
-    add(WithWord(turn, [&turn](WordApplication& word) {
-        word.SetProperty(std::string(report::kTransferProperty), turn.reportFolder);
-    }));
-    add(Do(yield));
-    add(WithWord(turn, [&turn](WordApplication& word) {
-        word.Run(std::string(macros::kChangeDirectoryToSaveIn));
-        turn.folderHandedOver = true;
-    }));
-    add(RunMacro(turn, macros::kNoTemplateSave));
-    add(CancellationCheck());
-
+    AddDocumentSteps(steps, turn);
+    AddScoringSteps(steps, turn);
+    AddFillingSteps(steps, turn);
+    AddReportFolderSteps(steps, turn);
     if (turn.output == ReportOutput::View) {
-        add(Do([this, &turn, yield] {
-            window_.HideCancelWindow();
-            window_.SetStatus(run_texts::FinishedStatus(turn.name));
-            Bars(kExamineeProgress, kFinishedProgress);
-            yield();
-        }));
-        add(WithWord(turn, [](WordApplication& word) { word.EnableFirstMenu(); }));
-        add(WithWord(turn, [&turn](WordApplication& word) {
-            word.SetVisible(true);
-            turn.shown = true;
-        }));
-        add(Do([this, &turn] {
-            window_.ShowMainWindow(false);
-            turn.mainWindowHidden = true;
-        }));
-        add(WithWord(turn, [](WordApplication& word) { word.Activate(); }));
-        add(WithWord(turn, [](WordApplication& word) { word.Maximize(); }));
-        add([this, &turn] { return WaitUntilReportClosed(turn); });
-        add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
-        add(Do([this, &turn] {
-            window_.ShowMainWindow(true);
-            turn.mainWindowHidden = false;
-        }));
+        AddViewingSteps(steps, turn);
     } else {
-        const bool save =
-            turn.output == ReportOutput::Save || turn.output == ReportOutput::PrintSave;
-        const bool print =
-            turn.output == ReportOutput::Print || turn.output == ReportOutput::PrintSave;
-        // While this report is put out and its instance quits, the next
-        // examinee's instance starts.
-        add(Do([this, &turn] { StartNextInstanceAhead(turn); }));
-        if (save && !turn.saved) {
-            add(WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }));
-            add(Do([this, &turn] {
-                turn.reservedFile.Release();
-                turn.fileName = ReportFileName(
-                    turn.reportFolder, DisplayID(sheet_.ID()), [&turn](std::string& path) {
-                        const std::string wanted = path;
-                        if (FileExists(path)) {
-                            return true;
-                        }
-                        // Taken by another program since the look: the next
-                        // number.  Any other failure is left to the save,
-                        // which tells what is wrong with the folder.
-                        return turn.reservedFile.Reserve(wanted) == EEXIST;
-                    });
-            }));
-            add(Status(turn, run_texts::kSavingFile));
-            add(CancellationCheck());
-            add(WithWord(turn, [this, &turn](WordApplication& word) {
-                const std::string plainName = std::string(TrimBlanks(DisplayID(sheet_.ID()))) +
-                                              std::string(kReportFileExtension);
-                const std::string path = FilePathInFolder(turn.reportFolder, turn.fileName);
-                // The plain name alone lands in the folder "ChangeDirectoryToSaveIn"
-                // chose; without that folder the name goes with its folder, so
-                // the report is never saved anywhere else.
-                word.SaveAs(turn.fileName == plainName && turn.folderHandedOver ? turn.fileName
-                                                                                : path);
-                turn.reservedFile.Keep();
-                turn.saved = true;
-                turn.report->savedFiles.push_back(path);
-            }));
-            add(CancellationCheck());
-        }
-        if (print && !turn.printed) {
-            add(Status(turn, run_texts::kPrintingFile));
-            add(CancellationCheck());
-            add(WithWord(turn, [&turn](WordApplication& word) {
-                word.PrintOut();
-                turn.printed = true;
-                turn.report->printed = true;
-            }));
-        }
-        add(Do([&turn] { turn.stage = Stage::PutOut; }));
-
-        // Closing the report.
-        add(Do(yield));
-        add(RunMacro(turn, macros::kAllowClose));
-        add(RunMacro(turn, macros::kResetSettings));
-        add(RunMacro(turn, macros::kDontPromptForSaving));
-        add(WithWord(turn, [](WordApplication& word) { word.CloseActiveDocument(); }));
-        add(Do([this, &turn] {
-            window_.SetStatus(run_texts::FinishedStatus(turn.name));
-            Bars(kExamineeProgress, kFinishedProgress);
-        }));
+        AddOutputSteps(steps, turn);
+        AddClosingSteps(steps, turn);
     }
-
-    // The end of the examinee.
     turn.endIndex = steps.size();
-    add(Do([&turn] { turn.stage = Stage::Ending; }));
-    add(Do([this] { CloseEveryDocument(); }));
-    add(Do([this] {
-        if (word_) {
-            word_->SetNormalTemplateSaved();
-        }
-    }));
-    add(Do([this] {
-        if (word_) {
-            word_->Quit();
-        }
-    }));
-    add(Do([this] { word_.reset(); }));
-    add(Do([this, &turn] { EndOfExamineeRow(turn); }));
+    AddEndOfExamineeSteps(steps, turn);
     return steps;
+}
+
+// A new instance, invisible, its report document from the template, the
+// cancel window, and the examinee of the row.
+void Run::AddDocumentSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(
+        steps.end(),
+        {
+            [this, &turn] { return StartInstance(turn); },
+            WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }),
+            Do([this] { Bars(2, kInstanceStartedProgress); }),
+
+            Do([this] { progress_.SetStatus(std::string(run_texts::kOpeningTemplate)); }),
+            WithWord(turn, [this](WordApplication& word) { word.AddDocument(TemplatePath()); }),
+            Do([this] { Bars(4, kDocumentCreatedProgress); }),
+
+            Do([this] { windows_.ShowCancelWindow(); }),
+            CancellationCheck(),
+
+            [this, &turn] { return TakeExaminee(turn); },
+        });
+}
+
+// Scoring, conversion and matching.
+void Run::AddScoringSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(steps.end(),
+                 {
+                     Status(turn, run_texts::kScoring),
+                     CancellationCheck(),
+                     Do([this] { scores_ = ScoringStep(sheet_.value()); }),
+                     CancellationCheck(),
+                     Do([this] {
+                         Bars(5, kRawScoringProgress);
+                         progress_.YieldToEvents();
+                     }),
+                     Do([this] { ConversionStep(scores_); }),
+                     CancellationCheck(),
+                     Do([this] {
+                         Bars(30, kConversionProgress);
+                         progress_.YieldToEvents();
+                     }),
+                     Status(turn, run_texts::kIdentifyingOccupations),
+                     Do([this] { MatchingStep(scores_, setup_.occupations, progress_, ranks_); }),
+                     CancellationCheck(),
+                     Yield(),
+                 });
+}
+
+// The report form, then the fillers, each between cancellation checks, and
+// the document's fields brought up to date.
+void Run::AddFillingSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(
+        steps.end(),
+        {
+            Do([this, &turn] {
+                progress_.SetStatus(
+                    run_texts::ProcessingStatus(turn.name, run_texts::kOpeningReportForm));
+                Bars(55, kReportFormProgress);
+                progress_.YieldToEvents();
+            }),
+            RunMacro(turn, macros::kOnOpen),
+            WithWord(turn,
+                     [](WordApplication& word) {
+                         word.AddTextProperty(std::string(report::kTransferProperty));
+                     }),
+            RunMacro(turn, macros::kDontPrintInTheBackground),
+            Do([this] {
+                Bars(60, kReportOpenedProgress);
+                progress_.YieldToEvents();
+            }),
+
+            Status(turn, run_texts::kInsertingIdInfo),
+            CancellationCheck(),
+            WithWord(turn,
+                     [this](WordApplication& word) { InsertIdentification(word, sheet_.value()); }),
+            CancellationCheck(),
+            Do([this] {
+                Bars(65, kIdentificationProgress);
+                progress_.YieldToEvents();
+            }),
+            Status(turn, run_texts::kInsertingRawScores),
+            CancellationCheck(),
+            WithWord(turn,
+                     [this](WordApplication& word) {
+                         InsertRawScores(word, progress_, scores_.convertedRawScores, itemCounts_,
+                                         scores_.uncorrected);
+                     }),
+            CancellationCheck(),
+            Yield(),
+            Status(turn, run_texts::kInsertingPercentiles),
+            CancellationCheck(),
+            WithWord(turn,
+                     [this](WordApplication& word) {
+                         InsertPercentiles(word, progress_, scores_.abilityScores);
+                     }),
+            CancellationCheck(),
+            Yield(),
+            WithWord(turn,
+                     [this](WordApplication& word) {
+                         InsertOccupations(word, progress_, ranks_, scores_.matchCounts,
+                                           sheet_.fullname());
+                     }),
+            WithWord(turn,
+                     [this](WordApplication& word) {
+                         InsertNotes(word, scores_.convertedRawScores, scores_.uncorrected,
+                                     scores_.partOmitted, scores_.abilityScores);
+                     }),
+            CancellationCheck(),
+            RunMacro(turn, macros::kGoToEndOfDocument),
+            RunMacro(turn, macros::kUpdateFields),
+            RunMacro(turn, macros::kGoToStartOfDocument),
+        });
+}
+
+// The report folder, read anew for each report and handed to the document.
+void Run::AddReportFolderSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(steps.end(),
+                 {
+                     Do([this, &turn] {
+                         turn.reportFolder = std::string(TrimBlanks(choice_.ReportFolder()));
+                     }),
+                     WithWord(turn,
+                              [&turn](WordApplication& word) {
+                                  word.SetProperty(std::string(report::kTransferProperty),
+                                                   turn.reportFolder);
+                              }),
+                     Yield(),
+                     WithWord(turn,
+                              [&turn](WordApplication& word) {
+                                  word.Run(std::string(macros::kChangeDirectoryToSaveIn));
+                                  turn.folderHandedOver = true;
+                              }),
+                     RunMacro(turn, macros::kNoTemplateSave),
+                     CancellationCheck(),
+                 });
+}
+
+// Viewing: the report shown in the word processor, the main window hidden,
+// until the user closes the report.
+void Run::AddViewingSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(steps.end(),
+                 {
+                     Do([this, &turn] {
+                         windows_.HideCancelWindow();
+                         progress_.SetStatus(run_texts::FinishedStatus(turn.name));
+                         Bars(kExamineeProgress, kFinishedProgress);
+                         progress_.YieldToEvents();
+                     }),
+                     WithWord(turn, [](WordApplication& word) { word.EnableFirstMenu(); }),
+                     WithWord(turn,
+                              [&turn](WordApplication& word) {
+                                  word.SetVisible(true);
+                                  turn.shown = true;
+                              }),
+                     Do([this, &turn] {
+                         windows_.ShowMainWindow(false);
+                         turn.mainWindowHidden = true;
+                     }),
+                     WithWord(turn, [](WordApplication& word) { word.Activate(); }),
+                     WithWord(turn, [](WordApplication& word) { word.Maximize(); }),
+                     [this, &turn] { return WaitUntilReportClosed(turn); },
+                     WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }),
+                     Do([this, &turn] {
+                         windows_.ShowMainWindow(true);
+                         turn.mainWindowHidden = false;
+                     }),
+                 });
+}
+
+// Saving and printing as the output option says, each made once per turn.
+// While this report is put out and its instance quits, the next examinee's
+// instance starts.
+void Run::AddOutputSteps(std::vector<Step>& steps, Turn& turn) {
+    const bool save = turn.output == ReportOutput::Save || turn.output == ReportOutput::PrintSave;
+    const bool print = turn.output == ReportOutput::Print || turn.output == ReportOutput::PrintSave;
+    steps.push_back(Do([this, &turn] { StartNextInstanceAhead(turn); }));
+    if (save && !turn.saved) {
+        steps.insert(
+            steps.end(),
+            {
+                WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }),
+                Do([this, &turn] { ChooseReportFileName(turn); }),
+                Status(turn, run_texts::kSavingFile),
+                CancellationCheck(),
+                WithWord(turn, [this, &turn](WordApplication& word) { SaveReport(word, turn); }),
+                CancellationCheck(),
+            });
+    }
+    if (print && !turn.printed) {
+        steps.insert(steps.end(), {
+                                      Status(turn, run_texts::kPrintingFile),
+                                      CancellationCheck(),
+                                      WithWord(turn,
+                                               [&turn](WordApplication& word) {
+                                                   word.PrintOut();
+                                                   turn.printed = true;
+                                                   turn.report->printed = true;
+                                               }),
+                                  });
+    }
+    steps.push_back(Do([&turn] { turn.stage = Stage::PutOut; }));
+}
+
+// Closing the report once it was saved or printed.
+void Run::AddClosingSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(steps.end(),
+                 {
+                     Yield(),
+                     RunMacro(turn, macros::kAllowClose),
+                     RunMacro(turn, macros::kResetSettings),
+                     RunMacro(turn, macros::kDontPromptForSaving),
+                     WithWord(turn, [](WordApplication& word) { word.CloseActiveDocument(); }),
+                     Do([this, &turn] {
+                         progress_.SetStatus(run_texts::FinishedStatus(turn.name));
+                         Bars(kExamineeProgress, kFinishedProgress);
+                     }),
+                 });
+}
+
+// The end of the examinee: whatever is still open closed, the instance quit,
+// and the row's mark and highlight.
+void Run::AddEndOfExamineeSteps(std::vector<Step>& steps, Turn& turn) {
+    steps.insert(steps.end(), {
+                                  Do([&turn] { turn.stage = Stage::Ending; }),
+                                  Do([this] { CloseEveryDocument(); }),
+                                  Do([this] {
+                                      if (word_) {
+                                          word_->SetNormalTemplateSaved();
+                                      }
+                                  }),
+                                  Do([this] {
+                                      if (word_) {
+                                          word_->Quit();
+                                      }
+                                  }),
+                                  Do([this] { word_.reset(); }),
+                                  Do([this, &turn] { EndOfExamineeRow(turn); }),
+                              });
+}
+
+// The report's file name in the report folder: the ID's, or the next free
+// numbered one, its file made empty so that no other program takes it.
+void Run::ChooseReportFileName(Turn& turn) {
+    turn.reservedFile.Release();
+    turn.fileName =
+        ReportFileName(turn.reportFolder, DisplayID(sheet_.ID()), [&turn](std::string& path) {
+            const std::string wanted = path;
+            if (FileExists(path)) {
+                return true;
+            }
+            // Taken by another program since the look: the next number.  Any
+            // other failure is left to the save, which tells what is wrong
+            // with the folder.
+            return turn.reservedFile.Reserve(wanted) == EEXIST;
+        });
+}
+
+void Run::SaveReport(WordApplication& word, Turn& turn) {
+    const std::string plainName =
+        std::string(TrimBlanks(DisplayID(sheet_.ID()))) + std::string(kReportFileExtension);
+    const std::string path = FilePathInFolder(turn.reportFolder, turn.fileName);
+    // The plain name alone lands in the folder "ChangeDirectoryToSaveIn"
+    // chose; without that folder the name goes with its folder, so the
+    // report is never saved anywhere else.
+    word.SaveAs(turn.fileName == plainName && turn.folderHandedOver ? turn.fileName : path);
+    turn.reservedFile.Keep();
+    turn.saved = true;
+    turn.report->savedFiles.push_back(path);
 }
 
 Flow Run::StartInstance(Turn& turn) {
     try {
         word_ = wordFactory_.Create();
     } catch (const ZorvError& error) {
-        if (window_.CancelRequested()) {
+        if (progress_.CancelRequested()) {
             return Flow::EndRun;  // the start was cut short by the cancel
         }
         // Without an instance nothing of this examinee's report can be made.
@@ -539,8 +631,8 @@ Flow Run::WaitUntilReportClosed(Turn& turn) {
         throw ZorvError(word_errors::kObjectNotSet, StandardErrorText(errors::kObjectNotSet));
     }
     do {
-        window_.YieldToEvents();
-        window_.Pause(kViewingPollInterval);
+        progress_.YieldToEvents();
+        progress_.Pause(kViewingPollInterval);
     } while (word_->DocumentCount() != 0);
     turn.viewed = true;
     turn.stage = Stage::PutOut;
@@ -569,19 +661,19 @@ void Run::EndOfExamineeRow(Turn& turn) {
 }
 
 void Run::EndOfRun() {
-    window_.ShowProgressBars(false);
-    window_.SetListPointerToDefault();
-    window_.ShowCount(false);
-    window_.SetStatus(setup_.examineeFilePath);
-    window_.SetStatusToolTip("");
-    window_.SetValue(ProgressBar::Overall, 0);
-    window_.SetValue(ProgressBar::Examinee, 0);
-    window_.YieldToEvents();
-    window_.UnloadCancelWindow();
+    progress_.ShowProgressBars(false);
+    windows_.SetListPointerToDefault();
+    progress_.ShowCount(false);
+    progress_.SetStatus(setup_.examineeFilePath);
+    progress_.SetStatusToolTip("");
+    progress_.SetValue(ProgressBar::Overall, 0);
+    progress_.SetValue(ProgressBar::Examinee, 0);
+    progress_.YieldToEvents();
+    windows_.UnloadCancelWindow();
 
     // An instance still open (after a cancellation or the end of the run on
     // an error) is closed without saving and quit.
-    const bool cancelled = window_.CancelRequested();
+    const bool cancelled = progress_.CancelRequested();
     const std::vector<Step> closing = {
         [this, cancelled] {
             if (word_ && cancelled) {
@@ -621,9 +713,9 @@ void Run::EndOfRun() {
         list_.SetHighlight(row, false);
     }
     list_.Redraw();
-    window_.EnableScoreButton(anyMarked);
-    window_.EnableMainWindow(true);
-    window_.ShowMainWindow(true);
+    windows_.EnableScoreButton(anyMarked);
+    windows_.EnableMainWindow(true);
+    windows_.ShowMainWindow(true);
 }
 
 Flow Run::RunStep(const Step& step, Turn* turn) {
@@ -644,14 +736,22 @@ Flow Run::HandleRunError(long number, const std::string& description, Turn* turn
     }
     Flow flow = Flow::Next;
     switch (number) {
-        case word_errors::kTemplateNotOpened:
-            messages_.Show(run_texts::TemplateNotFoundMessage(TrimBlanks(setup_.reportTemplateName),
-                                                              setup_.appFolder));
+        case word_errors::kTemplateNotOpened: {
+            // A template that is there but cannot be read is told as such,
+            // not as a missing file.
+            std::error_code ec;
+            const auto path = TemplatePath();
+            messages_.Show(std::filesystem::is_regular_file(path, ec)
+                               ? run_texts::TemplateUnusableMessage(
+                                     path, TrimBlanks(setup_.reportTemplateName), description)
+                               : run_texts::TemplateNotFoundMessage(
+                                     TrimBlanks(setup_.reportTemplateName), setup_.appFolder));
             flow = Flow::EndRun;
             break;
+        }
         case word_errors::kFileNameNotPossible:
             messages_.Show(run_texts::InvalidDriveMessage());
-            window_.SetCancelRequested(true);
+            progress_.SetCancelRequested(true);
             flow = Flow::EndRun;
             break;
         case word_errors::kRemoteServerUnavailable:
@@ -686,7 +786,7 @@ Flow Run::WordGone(long number, const std::string& description, Turn* turn) {
         case Stage::Preparing:
             break;
     }
-    if (window_.CancelRequested()) {
+    if (progress_.CancelRequested()) {
         // Ended because the user cancelled while it was working (or gone
         // just then): nothing is made again.
         return Flow::EndRun;
@@ -697,13 +797,13 @@ Flow Run::WordGone(long number, const std::string& description, Turn* turn) {
     }
     ++turn->redos;
     if (turn->mainWindowHidden) {
-        window_.ShowMainWindow(true);
+        windows_.ShowMainWindow(true);
         turn->mainWindowHidden = false;
     }
     turn->shown = false;
     turn->folderHandedOver = false;
-    window_.SetValue(ProgressBar::Examinee, 0);
-    window_.SetValue(ProgressBar::Overall, turn->overallAtStart);
+    progress_.SetValue(ProgressBar::Examinee, 0);
+    progress_.SetValue(ProgressBar::Overall, turn->overallAtStart);
     return Flow::Redo;
 }
 
@@ -729,9 +829,13 @@ bool ScoringRunResult::EveryExamineeFinished() const {
                        [](const ExamineeReport& report) { return report.Finished(); });
 }
 
-ScoringRunResult ScoringRun(ScoringRunWindow& window, MessageBoxes& messages,
+ScoringRunResult ScoringRun(const ScoringRunRoles& roles, MessageBoxes& messages,
                             WordFactory& wordFactory, const ScoringRunSetup& setup) {
-    return Run(window, messages, wordFactory, setup).Go();
+    return Run(roles, messages, wordFactory, setup).Go();
+}
+
+void RunProgress::Pause(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
 }
 
 std::string RowUniqueID(const std::string& rowText) {

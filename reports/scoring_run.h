@@ -59,7 +59,7 @@ inline constexpr std::chrono::milliseconds kViewingPollInterval{3000};
 // How many times one examinee is redone after the word processor went away.
 inline constexpr int kMaxRedosAfterWordGone = 3;
 
-// What the run works on besides the window.
+// What the run works on besides its roles.
 struct ScoringRunSetup {
     // The examinees of the file last opened, found by the rows' UniqueIDs.
     const ExamineeCollection& examinees;
@@ -94,14 +94,14 @@ struct ScoringRunResult {
     bool EveryExamineeFinished() const;
 };
 
-// Runs the scoring run over the rows marked in `window.List()`.  Messages go
+// Runs the scoring run over the rows marked in `roles.list`.  Messages go
 // to `messages`; every instance comes from `wordFactory` and is quit or
 // dropped before this returns, the one begun ahead included.  Afterwards no
 // row is highlighted, the bars are hidden and at 0, the "Count" panel hidden,
 // the "Status" panel shows the examinee file's path, the cancel window is
 // unloaded, "Create Score Reports" is enabled exactly when a row is still
 // marked, and the main window is enabled and shown.
-ScoringRunResult ScoringRun(ScoringRunWindow& window, MessageBoxes& messages,
+ScoringRunResult ScoringRun(const ScoringRunRoles& roles, MessageBoxes& messages,
                             WordFactory& wordFactory, const ScoringRunSetup& setup);
 
 // The row's UniqueID: the text after its last ":" (the UniqueID holds no

@@ -49,6 +49,17 @@ Message TemplateNotFoundMessage(std::string_view reportTemplateName, std::string
                             "application.");
 }
 
+Message TemplateUnusableMessage(std::string_view templatePath, std::string_view reportTemplateName,
+                                std::string_view description) {
+    const std::string name(reportTemplateName);
+    return ErrorMessage(kTemplateUnusableTitle,
+                        "The template '" + std::string(templatePath) +
+                            "' is there, but it cannot be used: it may be empty, cut short or "
+                            "damaged.  No report was made.  Put back an undamaged copy of '" +
+                            name + "', or reinstall the application.\r\n\r\n" +
+                            std::string(description));
+}
+
 Message InvalidDriveMessage() {
     return ErrorMessage(kInvalidDriveTitle, std::string(kInvalidDriveText));
 }

@@ -47,6 +47,14 @@ inline constexpr std::string_view kTemplateNotFoundTitle =
     "Vocarra® Aptivane Scoring Program:  Expected File Was Not Found";
 Message TemplateNotFoundMessage(std::string_view reportTemplateName, std::string_view appFolder);
 
+// Error 5151 with the template in its place: the file is there but cannot
+// be used (empty, cut short, damaged, unreadable).  `description` is what
+// the word processor said of it.
+inline constexpr std::string_view kTemplateUnusableTitle =
+    "Vocarra® Aptivane Scoring Program:  Report Template Cannot Be Used";
+Message TemplateUnusableMessage(std::string_view templatePath, std::string_view reportTemplateName,
+                                std::string_view description);
+
 // Error 5487: the report cannot be saved under its name on that drive.
 inline constexpr std::string_view kInvalidDriveTitle = "Invalid Drive";
 inline constexpr std::string_view kInvalidDriveText =

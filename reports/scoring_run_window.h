@@ -1,8 +1,14 @@
-// What the scoring run sees of the main window: the examinee list, the
-// "Status" and "Count" panels, the two progress bars, the output option, the
-// report folder, the cancel-scoring window, "Create Score Reports" and the
-// main window itself.  The main window implements it with its controls; the
-// command line implements it in text.
+// What the scoring run sees of the face that started it, in four roles:
+//   - progress and status: the two bars, the "Status" and "Count" panels,
+//     the cancel flag, and the chance to let window events run;
+//   - the examinee list: its marks and highlights (ExamineeList);
+//   - the output choice and the report folder;
+//   - the windows around the run: the cancel-scoring window, "Create Score
+//     Reports" and the main window, hidden and shown while a report is
+//     viewed.
+// The main window plays every role; the command line plays the first three
+// and has no windows.  A role's calls that a face has nothing to show for do
+// nothing unless the face says otherwise.
 //
 // The run calls these on the thread it runs on, and only from there; every
 // call returns at once except YieldToEvents and Pause, during which the
@@ -11,6 +17,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "base/progress.h"
 #include "examinee/examinee_list.h"
@@ -25,53 +32,103 @@ enum class ReportOutput {
     PrintSave,  // PrintSaveRadioButton: saved first, then printed
 };
 
-class ScoringRunWindow : public ScoringProgress {
+// Progress and status.  From ScoringProgress: the bars' values (SetValue,
+// Value), the "Status" panel's text (SetStatus), YieldToEvents, and
+// CancelRequested, which reads the flag that SetCancelRequested and the
+// cancel window set.
+class RunProgress : public ScoringProgress {
   public:
-    // From ScoringProgress: the bars' values (SetValue, Value), the "Status"
-    // panel's text (SetStatus), YieldToEvents, and CancelRequested, which
-    // reads the flag that SetCancelRequested and the cancel window set.
-
-    // The examinee list (MList1): row texts, highlights, redraw.
-    virtual ExamineeList& List() = 0;
-    // Sets the list's mouse pointer back to the default.
-    virtual void SetListPointerToDefault() = 0;
-
     // The program-wide cancel flag: cleared when a run starts, set by the run
     // itself when all scoring is cancelled, and set by the cancel window when
     // the user confirms.
     virtual void SetCancelRequested(bool requested) = 0;
 
-    virtual void SetStatusToolTip(const std::string& text) = 0;
-    virtual void SetCountText(const std::string& text) = 0;
-    virtual void ShowCount(bool visible) = 0;
-
     // The bar's range is 0 to `maximum`.
-    virtual void SetProgressMaximum(ProgressBar bar, double maximum) = 0;
+    virtual void SetProgressMaximum(ProgressBar /*bar*/, double /*maximum*/) {}
     // Shows or hides both bars and redraws them.
-    virtual void ShowProgressBars(bool visible) = 0;
+    virtual void ShowProgressBars(bool /*visible*/) {}
+    // The "Count" panel ("2 of 5") and the "Status" panel's tooltip.
+    virtual void SetCountText(const std::string& /*text*/) {}
+    virtual void ShowCount(bool /*visible*/) {}
+    virtual void SetStatusToolTip(const std::string& /*text*/) {}
 
+    // Waits `duration` (the wait between two looks at a viewed report); a
+    // window lets its events run meanwhile.
+    virtual void Pause(std::chrono::milliseconds duration);
+};
+
+// Progress that nobody watches: it keeps the bars' values (matching reads
+// them back) and the cancel flag, and shows nothing.
+class SilentRunProgress : public RunProgress {
+  public:
+    double Value(ProgressBar bar) const override { return values_[static_cast<int>(bar)]; }
+    void SetValue(ProgressBar bar, double value) override {
+        values_[static_cast<int>(bar)] = value;
+    }
+    void SetStatus(const std::string&) override {}
+    void YieldToEvents() override {}
+    bool CancelRequested() const override { return cancelRequested_; }
+    void SetCancelRequested(bool requested) override { cancelRequested_ = requested; }
+
+  private:
+    double values_[2] = {0, 0};
+    bool cancelRequested_ = false;
+};
+
+// The output choice and the report folder, read when an examinee's turn
+// begins and before each report is saved.
+class ReportChoice {
+  public:
+    virtual ~ReportChoice() = default;
     // The chosen output option.
     virtual ReportOutput Output() const = 0;
-    // The text of the report folder field (txtReportFolder), as it stands.
+    // The text of the report folder field, as it stands.
     virtual std::string ReportFolder() const = 0;
+};
+
+// A choice made once for the whole run (the command line's options).
+class FixedReportChoice : public ReportChoice {
+  public:
+    FixedReportChoice(ReportOutput output, std::string reportFolder)
+        : output_(output), reportFolder_(std::move(reportFolder)) {}
+    ReportOutput Output() const override { return output_; }
+    std::string ReportFolder() const override { return reportFolder_; }
+
+  private:
+    ReportOutput output_;
+    std::string reportFolder_;
+};
+
+// The windows around the run.  A face without them passes none, and every
+// call does nothing.
+class RunWindows {
+  public:
+    virtual ~RunWindows() = default;
 
     // The cancel-scoring window: shown modeless over the main window, hidden
     // while a report is viewed, unloaded when the run ends (showing it
     // again after that loads it anew).
-    virtual void ShowCancelWindow() = 0;
-    virtual void HideCancelWindow() = 0;
-    virtual void UnloadCancelWindow() = 0;
+    virtual void ShowCancelWindow() {}
+    virtual void HideCancelWindow() {}
+    virtual void UnloadCancelWindow() {}
 
     // "Create Score Reports" (BeginProfilingButton).
-    virtual void EnableScoreButton(bool enabled) = 0;
+    virtual void EnableScoreButton(bool /*enabled*/) {}
     // The main window: disabled for the whole run, hidden while a report is
     // shown in the word processor.
-    virtual void EnableMainWindow(bool enabled) = 0;
-    virtual void ShowMainWindow(bool visible) = 0;
+    virtual void EnableMainWindow(bool /*enabled*/) {}
+    virtual void ShowMainWindow(bool /*visible*/) {}
+    // Sets the examinee list's mouse pointer back to the default.
+    virtual void SetListPointerToDefault() {}
+};
 
-    // Waits `duration` while letting window events run (the wait between two
-    // looks at a viewed report).
-    virtual void Pause(std::chrono::milliseconds duration) = 0;
+// The roles one run is given.  All must outlive the run.
+struct ScoringRunRoles {
+    RunProgress& progress;
+    ExamineeList& list;
+    const ReportChoice& choice;
+    // Null for a face without windows.
+    RunWindows* windows = nullptr;
 };
 
 }  // namespace zorv

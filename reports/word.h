@@ -65,6 +65,9 @@ class WordApplication {
     // Adds the custom document property `name`: text, not linked, empty.
     virtual void AddTextProperty(const std::string& name) = 0;
     virtual void SetProperty(const std::string& name, const std::string& value) = 0;
+    // Sets the document's title (its built-in Title property), which is also
+    // its window's title when it is shown.
+    virtual void SetTitle(const std::string& title) = 0;
     // Sets the document variable `name`.
     virtual void SetVariable(const std::string& name, std::int16_t value) = 0;
 

@@ -405,54 +405,81 @@ std::vector<std::uint8_t> EncodeInt(std::uint32_t value, std::size_t size) {
     return bytes;
 }
 
+// One row of the user table, its cells checked against the columns' kinds.
+std::vector<std::uint8_t> EncodeUserRow(const std::vector<Column>& columns,
+                                        const std::vector<FieldValue>& row) {
+    if (row.size() != columns.size()) {
+        throw std::invalid_argument("a row has " + std::to_string(row.size()) + " cells for " +
+                                    std::to_string(columns.size()) + " columns");
+    }
+    EncodedRow cells(row.size());
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        if (IsNull(row[c])) {
+            continue;
+        }
+        if (const auto* number = std::get_if<double>(&row[c]);
+            number != nullptr && columns[c].type == kTypeDouble) {
+            const auto bits = std::bit_cast<std::uint64_t>(*number);
+            std::vector<std::uint8_t> bytes;
+            for (int i = 0; i < 8; ++i) {
+                bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+            }
+            cells[c] = std::move(bytes);
+        } else if (const auto* text = std::get_if<std::string>(&row[c]);
+                   text != nullptr && columns[c].type == kTypeText) {
+            cells[c] = EncodeText(*text);
+        } else {
+            throw std::invalid_argument("a cell of the column " + columns[c].name +
+                                        " is of the wrong kind");
+        }
+    }
+    return EncodeRow(columns, cells);
+}
+
+// The user table's columns, laid out, and its rows encoded.
+struct EncodedTable {
+    std::vector<Column> columns;
+    std::vector<std::vector<std::uint8_t>> rows;
+};
+
+EncodedTable EncodeUserTable(const JetTableSpec& table) {
+    EncodedTable encoded;
+    for (const auto& spec : table.columns) {
+        Utf8ToUtf16(spec.name);
+        if (spec.kind == JetColumnKind::Double) {
+            encoded.columns.push_back({spec.name, kTypeDouble, 8, true});
+        } else {
+            encoded.columns.push_back({spec.name, kTypeText, 2 * kMaxTextCharacters, false});
+        }
+    }
+    if (encoded.columns.empty()) {
+        throw std::invalid_argument("a table needs at least one column");
+    }
+    encoded.columns = LayOut(std::move(encoded.columns));
+    for (const auto& row : table.rows) {
+        encoded.rows.push_back(EncodeUserRow(encoded.columns, row));
+    }
+    return encoded;
+}
+
+// The usage maps as the rows of their data page, the first at the page's end.
+void WriteUsageMapPage(Page& p, const std::vector<std::vector<std::uint8_t>>& maps) {
+    p[0] = kDataPage;
+    p[1] = 0x01;
+    std::size_t end = kPageSize;
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        end -= maps[i].size();
+        std::memcpy(&p[end], maps[i].data(), maps[i].size());
+        Put16(&p[kDataHeaderSize + 2 * i], static_cast<std::uint32_t>(end));
+    }
+    Put16(&p[kRowCountOffset], static_cast<std::uint32_t>(maps.size()));
+    Put16(&p[2], static_cast<std::uint32_t>(end - kDataHeaderSize - 2 * maps.size()));
+}
+
 }  // namespace
 
 std::vector<unsigned char> WriteJet4Database(const std::optional<JetTableSpec>& table) {
-    std::vector<Column> userColumns;
-    std::vector<std::vector<std::uint8_t>> userRows;
-    if (table) {
-        for (const auto& spec : table->columns) {
-            Utf8ToUtf16(spec.name);
-            if (spec.kind == JetColumnKind::Double) {
-                userColumns.push_back({spec.name, kTypeDouble, 8, true});
-            } else {
-                userColumns.push_back({spec.name, kTypeText, 2 * kMaxTextCharacters, false});
-            }
-        }
-        if (userColumns.empty()) {
-            throw std::invalid_argument("a table needs at least one column");
-        }
-        userColumns = LayOut(std::move(userColumns));
-        for (const auto& row : table->rows) {
-            if (row.size() != userColumns.size()) {
-                throw std::invalid_argument("a row has " + std::to_string(row.size()) +
-                                            " cells for " + std::to_string(userColumns.size()) +
-                                            " columns");
-            }
-            EncodedRow cells(row.size());
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                if (IsNull(row[c])) {
-                    continue;
-                }
-                if (const auto* number = std::get_if<double>(&row[c]);
-                    number != nullptr && userColumns[c].type == kTypeDouble) {
-                    const auto bits = std::bit_cast<std::uint64_t>(*number);
-                    std::vector<std::uint8_t> bytes;
-                    for (int i = 0; i < 8; ++i) {
-                        bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-                    }
-                    cells[c] = std::move(bytes);
-                } else if (const auto* text = std::get_if<std::string>(&row[c]);
-                           text != nullptr && userColumns[c].type == kTypeText) {
-                    cells[c] = EncodeText(*text);
-                } else {
-                    throw std::invalid_argument("a cell of the column " + userColumns[c].name +
-                                                " is of the wrong kind");
-                }
-            }
-            userRows.push_back(EncodeRow(userColumns, cells));
-        }
-    }
+    const EncodedTable user = table ? EncodeUserTable(*table) : EncodedTable{};
 
     const std::vector<Column> catalogColumns = LayOut({
         {"Id", kTypeLong, 4, true},
@@ -479,7 +506,7 @@ std::vector<unsigned char> WriteJet4Database(const std::optional<JetTableSpec>& 
         catalogRows.push_back(catalogRow(userDefinition, table->name, 0));
     }
     const auto catalogPages = builder.WriteRows(catalogDefinition, catalogRows);
-    const auto userPages = builder.WriteRows(userDefinition, userRows);
+    const auto userPages = builder.WriteRows(userDefinition, user.rows);
 
     // The usage maps, as rows of page 1: used and free pages of the catalog,
     // then of the table.  No page is offered as having free space.
@@ -489,26 +516,14 @@ std::vector<unsigned char> WriteJet4Database(const std::optional<JetTableSpec>& 
         maps.push_back(builder.UsageMap(userPages));
         maps.push_back(builder.UsageMap({}));
     }
-    {
-        Page& p = builder.page(mapPage);
-        p[0] = kDataPage;
-        p[1] = 0x01;
-        std::size_t end = kPageSize;
-        for (std::size_t i = 0; i < maps.size(); ++i) {
-            end -= maps[i].size();
-            std::memcpy(&p[end], maps[i].data(), maps[i].size());
-            Put16(&p[kDataHeaderSize + 2 * i], static_cast<std::uint32_t>(end));
-        }
-        Put16(&p[kRowCountOffset], static_cast<std::uint32_t>(maps.size()));
-        Put16(&p[2], static_cast<std::uint32_t>(end - kDataHeaderSize - 2 * maps.size()));
-    }
+    WriteUsageMapPage(builder.page(mapPage), maps);
     // A usage map's place: its page in the upper bytes, its row in the lowest.
     auto mapRow = [&](std::uint32_t row) { return (mapPage << 8) | row; };
     builder.WriteDefinition(catalogDefinition, kSystemTable, catalogRows.size(), catalogColumns,
                             mapRow(0), mapRow(1));
     if (table) {
-        builder.WriteDefinition(userDefinition, kUserTable, userRows.size(), userColumns, mapRow(2),
-                                mapRow(3));
+        builder.WriteDefinition(userDefinition, kUserTable, user.rows.size(), user.columns,
+                                mapRow(2), mapRow(3));
     }
     return builder.Bytes();
 }

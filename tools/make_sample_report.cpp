@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     try {
         std::filesystem::create_directories(folder);
         auto options = zorv::LibreOfficeOptions::FromEnvironment();
-        options.printToFile = (folder / "000482913.pdf").string();
+        // Printed as "Score Report - 000482913.pdf".
+        options.printToFile = (folder / "Score Report.pdf").string();
         zorv::LibreOfficeWord word(options);
         word.AddDocument(templatePath);
         zorv::NoProgress progress;

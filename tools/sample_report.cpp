@@ -92,6 +92,7 @@ void FillReport(WordApplication& word, ScoringProgress& progress, const SampleEx
     InsertPercentiles(word, progress, examinee.abilities);
     InsertOccupations(word, progress, examinee.matches, examinee.counts,
                       CFCScanSheet(examinee.record).fullname());
+    InsertNotes(word, examinee.raw, examinee.uncorrected, examinee.partOmitted, examinee.abilities);
     word.Run(std::string(macros::kGoToEndOfDocument));
     word.Run(std::string(macros::kUpdateFields));
     word.Run(std::string(macros::kGoToStartOfDocument));

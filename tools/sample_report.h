@@ -16,6 +16,7 @@ struct SampleExaminee {
     std::string record;  // the examinee file's record (Windows-1252)
     RawScores raw{};
     UncorrectedScores uncorrected{};
+    PartOmittedFlags partOmitted{};
     AbilityScores abilities{};
     OccupationMatches matches{};
     MatchCounts counts{};

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 
     zorv::ui::Notice notice(pointer, stayOpen, messageBoxes, FindInFolder, programFolder);
     ok &= Save(notice, output, QStringLiteral("notice-user-agreement.png"));
-    notice.cmdToggleSpecialNotices().click();
+    notice.toggleNoticesButton().click();
     ok &= Save(notice, output, QStringLiteral("notice-proper-use.png"));
     notice.hide();
 
@@ -112,12 +112,12 @@ int main(int argc, char** argv) {
         messageBoxes, help, {stayOpen}, {settings, fileDialogs, ""},
         {noWordProcessor, noOccupations, std::string(zorv::kReportTemplateName)}, programFolder);
     const QString folder = QDir::homePath() + QStringLiteral("/examinees");
-    main.txtReportFolder().setText(folder);
+    main.reportFolderField().setText(folder);
     main.StatusPanel().setText(folder + QStringLiteral("/spring.dat"));
-    main.MList1().ReplaceRows({":000123456:Mary J. Smith:000123456-1",
-                               "x:000234567:John Doe:000234567-2", ":000345678:Ann Lee:000345678-3",
-                               "x:000456789:Jos\xE9 Mu\xF1oz:000456789-4",
-                               ":000567890:Eve Brown:000567890-5"});
+    main.examineeList().ReplaceRows(
+        {":000123456:Mary J. Smith:000123456-1", "x:000234567:John Doe:000234567-2",
+         ":000345678:Ann Lee:000345678-3", "x:000456789:Jos\xE9 Mu\xF1oz:000456789-4",
+         ":000567890:Eve Brown:000567890-5"});
     main.BeginProfilingButton().setEnabled(true);
     ok &= Save(main, output, QStringLiteral("main-window.png"));
 

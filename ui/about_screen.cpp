@@ -50,11 +50,11 @@ AboutScreen::AboutScreen(MessageBoxes& messageBoxes, const QString& programFolde
     palette.setColor(QPalette::Window, kBackground);
     setPalette(palette);
 
-    auto* image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    image1->setGeometry(TwipsRect(2640, 360, 3165, 1515));
-    image1->setScaledContents(true);
-    image1->setPixmap(ProgramPicture(programFolder, pictures::kLogo, image1->size()));
+    auto* logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setGeometry(TwipsRect(2640, 360, 3165, 1515));
+    logo->setScaledContents(true);
+    logo->setPixmap(ProgramPicture(programFolder, pictures::kLogo, logo->size()));
 
     QLabel* name = MakeLabel(this, "Label1_0", QString::fromUtf8(kAboutProgramName),
                              TwipsRect(480, 2160, 7515, 495), kYellow,
@@ -76,32 +76,33 @@ AboutScreen::AboutScreen(MessageBoxes& messageBoxes, const QString& programFolde
     MakeLabel(this, "Label6", QString::fromUtf8(kAboutDeveloper), TwipsRect(480, 3195, 7455, 255),
               kOwnerColour, ownerFont);
     const std::array<int, 3> noticeTops = {3690, 3945, 4200};
-    for (std::size_t index = 0; index < label9_.size(); ++index) {
-        label9_[index] = MakeLabel(this, "Label9", QString(),
-                                   TwipsRect(458, noticeTops[index], 7455, 255), Qt::white, font());
-        label9_[index]->setObjectName(QStringLiteral("Label9_%1").arg(index));
+    for (std::size_t index = 0; index < copyrightLabel_.size(); ++index) {
+        copyrightLabel_[index] =
+            MakeLabel(this, "Label9", QString(), TwipsRect(458, noticeTops[index], 7455, 255),
+                      Qt::white, font());
+        copyrightLabel_[index]->setObjectName(QStringLiteral("Label9_%1").arg(index));
     }
 
-    cmdSysInfo_ = new PictureButton(QString::fromUtf8(kAboutSystemInfo),
-                                    ProgramIcon(programFolder, pictures::kSystemInfo), this);
-    cmdSysInfo_->setObjectName(QStringLiteral("cmdSysInfo"));
-    cmdSysInfo_->setGeometry(TwipsRect(120, 4920, 1425, 810));
-    cmdOk_ = new PictureButton(QString::fromUtf8(kAboutOk),
-                               ProgramIcon(programFolder, pictures::kOk), this);
-    cmdOk_->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk_->setGeometry(TwipsRect(6780, 4920, 1425, 810));
-    cmdOk_->setFont(WindowFont(QString::fromLatin1(kSansSerifFont), 9.6, true));
+    systemInfoButton_ = new PictureButton(QString::fromUtf8(kAboutSystemInfo),
+                                          ProgramIcon(programFolder, pictures::kSystemInfo), this);
+    systemInfoButton_->setObjectName(QStringLiteral("cmdSysInfo"));
+    systemInfoButton_->setGeometry(TwipsRect(120, 4920, 1425, 810));
+    okButton_ = new PictureButton(QString::fromUtf8(kAboutOk),
+                                  ProgramIcon(programFolder, pictures::kOk), this);
+    okButton_->setObjectName(QStringLiteral("cmdOk"));
+    okButton_->setGeometry(TwipsRect(6780, 4920, 1425, 810));
+    okButton_->setFont(WindowFont(QString::fromLatin1(kSansSerifFont), 9.6, true));
 
-    label2_ = MakeLabel(this, "Label2", QString(), TwipsRect(2505, 5085, 3405, 255), kVersionColour,
-                        font());
-    label3_ = MakeLabel(this, "Label3", QString(), TwipsRect(2505, 5340, 3405, 255), kVersionColour,
-                        font());
+    versionLabel_ = MakeLabel(this, "Label2", QString(), TwipsRect(2505, 5085, 3405, 255),
+                              kVersionColour, font());
+    dateLabel_ = MakeLabel(this, "Label3", QString(), TwipsRect(2505, 5340, 3405, 255),
+                           kVersionColour, font());
 
-    connect(cmdOk_, &QPushButton::clicked, this, [this] {
+    connect(okButton_, &QPushButton::clicked, this, [this] {
         QWidget* self = this;
         UnloadForm(self);
     });
-    connect(cmdSysInfo_, &QPushButton::clicked, this,
+    connect(systemInfoButton_, &QPushButton::clicked, this,
             [this] { ShowSystemInformation(messageBoxes_); });
 
     // Escape closes the window wherever the focus is, and goes no further;
@@ -129,12 +130,12 @@ void AboutScreen::changeEvent(QEvent* event) {
 }
 
 void AboutScreen::Activated() {
-    label2_->setText(QString::fromUtf8(kAboutVersion));
-    label3_->setText(QString::fromUtf8(kAboutDate));
-    label9_[0]->setText(QString::fromUtf8(kAboutCopyrightOrganisation));
-    label9_[1]->setText(QString::fromUtf8(kAboutCopyrightRoutines));
-    label9_[2]->setText(QString::fromUtf8(kAboutComponents));
-    cmdOk_->setFocus();
+    versionLabel_->setText(QString::fromUtf8(kAboutVersion));
+    dateLabel_->setText(QString::fromUtf8(kAboutDate));
+    copyrightLabel_[0]->setText(QString::fromUtf8(kAboutCopyrightOrganisation));
+    copyrightLabel_[1]->setText(QString::fromUtf8(kAboutCopyrightRoutines));
+    copyrightLabel_[2]->setText(QString::fromUtf8(kAboutComponents));
+    okButton_->setFocus();
 }
 
 void AboutScreen::paintEvent(QPaintEvent* event) {

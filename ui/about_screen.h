@@ -34,11 +34,16 @@ class AboutScreen : public QDialog {
     AboutScreen(MessageBoxes& messageBoxes, const QString& programFolder,
                 QWidget* parent = nullptr);
 
-    QLabel& Label2() { return *label2_; }
-    QLabel& Label3() { return *label3_; }
-    QLabel& Label9(int index) { return *label9_.at(static_cast<std::size_t>(index)); }
-    QPushButton& cmdOk() { return *cmdOk_; }
-    QPushButton& cmdSysInfo() { return *cmdSysInfo_; }
+    // The controls by their roles; each widget's objectName keeps the
+    // control's original name ("Label2", "Label3", "Label9_0" to "Label9_2", "cmdOk",
+    // "cmdSysInfo"), by which tests and screenshots find it.
+    QLabel& versionLabel() { return *versionLabel_; }
+    QLabel& dateLabel() { return *dateLabel_; }
+    QLabel& copyrightLabel(int index) {
+        return *copyrightLabel_.at(static_cast<std::size_t>(index));
+    }
+    QPushButton& okButton() { return *okButton_; }
+    QPushButton& systemInfoButton() { return *systemInfoButton_; }
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -49,11 +54,11 @@ class AboutScreen : public QDialog {
     void Activated();
 
     MessageBoxes& messageBoxes_;
-    QLabel* label2_;
-    QLabel* label3_;
-    std::array<QLabel*, 3> label9_{};
-    QPushButton* cmdOk_;
-    QPushButton* cmdSysInfo_;
+    QLabel* versionLabel_;
+    QLabel* dateLabel_;
+    std::array<QLabel*, 3> copyrightLabel_{};
+    QPushButton* okButton_;
+    QPushButton* systemInfoButton_;
 };
 
 }  // namespace zorv::ui

@@ -33,31 +33,31 @@ CancelScoring::CancelScoring(QWidget& mainWindow, Parts parts)
     setFixedSize(Px(kWindowWidth), Px(kWindowHeight));
     setModal(false);
 
-    cmdCancelScoring_ =
+    cancelScoringButton_ =
         new PictureButton(QString::fromUtf8(kCancelScoringButton),
                           ProgramIcon(parts_.programFolder, pictures::kCancelScoring), this);
-    cmdCancelScoring_->setObjectName(QStringLiteral("cmdCancelScoring"));
-    cmdCancelScoring_->setGeometry(TwipsRect(150, 120, 2895, 1155));
-    cmdCancelScoring_->setFont(WindowFont(QString::fromLatin1(kSansSerifFont), 9.6, true));
-    cmdCancelScoring_->setToolTip(QString::fromUtf8(kCancelScoringToolTip));
+    cancelScoringButton_->setObjectName(QStringLiteral("cmdCancelScoring"));
+    cancelScoringButton_->setGeometry(TwipsRect(150, 120, 2895, 1155));
+    cancelScoringButton_->setFont(WindowFont(QString::fromLatin1(kSansSerifFont), 9.6, true));
+    cancelScoringButton_->setToolTip(QString::fromUtf8(kCancelScoringToolTip));
     // Enter presses it wherever the focus is.
-    cmdCancelScoring_->setDefault(true);
-    cmdCancelScoring_->setFocus();
+    cancelScoringButton_->setDefault(true);
+    cancelScoringButton_->setFocus();
 
-    label1_ = new QLabel(QString::fromUtf8(kCancelScoringNote), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(TwipsRect(120, 1440, 2955, 675));
-    label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label1_->setWordWrap(true);
-    label1_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label1_->setLineWidth(1);
-    label1_->setAutoFillBackground(false);
-    label1_->setFont(WindowFont(QString::fromLatin1(kSansSerifFont), 7.8, true));
-    QPalette palette = label1_->palette();
+    noteLabel_ = new QLabel(QString::fromUtf8(kCancelScoringNote), this);
+    noteLabel_->setObjectName(QStringLiteral("Label1"));
+    noteLabel_->setGeometry(TwipsRect(120, 1440, 2955, 675));
+    noteLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    noteLabel_->setWordWrap(true);
+    noteLabel_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    noteLabel_->setLineWidth(1);
+    noteLabel_->setAutoFillBackground(false);
+    noteLabel_->setFont(WindowFont(QString::fromLatin1(kSansSerifFont), 7.8, true));
+    QPalette palette = noteLabel_->palette();
     palette.setColor(QPalette::WindowText, kNoteColour);
-    label1_->setPalette(palette);
+    noteLabel_->setPalette(palette);
 
-    connect(cmdCancelScoring_, &QPushButton::clicked, this, [this] { CancelScoringClick(); });
+    connect(cancelScoringButton_, &QPushButton::clicked, this, [this] { CancelScoringClick(); });
 
     // Owned by the main window as far as the window system goes: kept above
     // it and out of the taskbar.

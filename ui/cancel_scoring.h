@@ -48,8 +48,11 @@ class CancelScoring : public QDialog {
     // `mainWindow` disabled.
     CancelScoring(QWidget& mainWindow, Parts parts);
 
-    QPushButton& cmdCancelScoring() { return *cmdCancelScoring_; }
-    QLabel& Label1() { return *label1_; }
+    // The controls by their roles; each widget's objectName keeps the
+    // control's original name ("cmdCancelScoring", "Label1"), by which tests and
+    // screenshots find it.
+    QPushButton& cancelScoringButton() { return *cancelScoringButton_; }
+    QLabel& noteLabel() { return *noteLabel_; }
 
     // The button's click: asks "Do you want to cancel ..." (question icon,
     // Yes and No, No the default).  Yes sets the cancel flag, unloads the
@@ -65,8 +68,8 @@ class CancelScoring : public QDialog {
   private:
     QWidget& mainWindow_;
     Parts parts_;
-    QPushButton* cmdCancelScoring_;
-    QLabel* label1_;
+    QPushButton* cancelScoringButton_;
+    QLabel* noteLabel_;
 };
 
 // The cancel-scoring window as the scoring run uses it, owned by the main

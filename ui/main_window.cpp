@@ -40,6 +40,47 @@ Widget* Place(Widget* widget, const char* name, QRect place) {
     return widget;
 }
 
+// The main window in the scoring run's roles: every call goes on to the
+// window, which shows it on its controls.
+class MainWindowRunRoles : public RunProgress, public ReportChoice, public RunWindows {
+  public:
+    explicit MainWindowRunRoles(MainWindow& window) : window_(window) {}
+
+    ScoringRunRoles Roles() { return {*this, window_.examineeList(), *this, this}; }
+
+    // Progress and status.
+    double Value(ProgressBar bar) const override { return window_.Value(bar); }
+    void SetValue(ProgressBar bar, double value) override { window_.SetValue(bar, value); }
+    void SetStatus(const std::string& text) override { window_.SetStatus(text); }
+    void YieldToEvents() override { window_.YieldToEvents(); }
+    bool CancelRequested() const override { return window_.CancelRequested(); }
+    void SetCancelRequested(bool requested) override { window_.SetCancelRequested(requested); }
+    void SetProgressMaximum(ProgressBar bar, double maximum) override {
+        window_.SetProgressMaximum(bar, maximum);
+    }
+    void ShowProgressBars(bool visible) override { window_.ShowProgressBars(visible); }
+    void SetCountText(const std::string& text) override { window_.SetCountText(text); }
+    void ShowCount(bool visible) override { window_.ShowCount(visible); }
+    void SetStatusToolTip(const std::string& text) override { window_.SetStatusToolTip(text); }
+    void Pause(std::chrono::milliseconds duration) override { window_.Pause(duration); }
+
+    // The output choice and the report folder.
+    ReportOutput Output() const override { return window_.Output(); }
+    std::string ReportFolder() const override { return window_.ReportFolder(); }
+
+    // The windows around the run.
+    void ShowCancelWindow() override { window_.ShowCancelWindow(); }
+    void HideCancelWindow() override { window_.HideCancelWindow(); }
+    void UnloadCancelWindow() override { window_.UnloadCancelWindow(); }
+    void EnableScoreButton(bool enabled) override { window_.EnableScoreButton(enabled); }
+    void EnableMainWindow(bool enabled) override { window_.EnableMainWindow(enabled); }
+    void ShowMainWindow(bool visible) override { window_.ShowMainWindow(visible); }
+    void SetListPointerToDefault() override { window_.SetListPointerToDefault(); }
+
+  private:
+    MainWindow& window_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls calls,
@@ -50,10 +91,10 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls
       helpViewer_(helpViewer),
       calls_(std::move(calls)),
       programFolder_(programFolder),
-      mList1_(new ExamineeListWidget),
+      examineeList_(new ExamineeListWidget),
       fileDialogs_(open.fileDialogs),
       openCommand_(*this, messageBoxes, open.settings, open.appFolder),
-      selectionTools_(*mList1_, [this](bool enabled) { EnableScoreButton(enabled); }),
+      selectionTools_(*examineeList_, [this](bool enabled) { EnableScoreButton(enabled); }),
       cancelScoring_(*this, messageBoxes, cancelRequested_, programFolder),
       scoring_(std::move(scoring)),
       appFolder_(std::move(open.appFolder)) {
@@ -119,11 +160,11 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::BuildToolbar(QWidget* area) {
-    toolbar1_ = Place(new QToolBar(area), "Toolbar1", TwipsRect(0, 0, kWindowWidth, 528));
-    toolbar1_->setMovable(false);
-    toolbar1_->setFloatable(false);
-    toolbar1_->setIconSize(QSize(24, 24));
-    toolbar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar_ = Place(new QToolBar(area), "Toolbar1", TwipsRect(0, 0, kWindowWidth, 528));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setIconSize(QSize(24, 24));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     const struct {
         const char* key;
         const char* tooltip;
@@ -132,34 +173,34 @@ void MainWindow::BuildToolbar(QWidget* area) {
                    {kOpenKey, kOpenTooltip, pictures::kToolbarOpen},
                    {kHelpKey, kHelpTooltip, pictures::kToolbarHelp}};
     for (const auto& button : buttons) {
-        QAction* action = toolbar1_->addAction(ProgramIcon(programFolder_, button.picture),
-                                               QString::fromUtf8(button.key));
+        QAction* action = toolbar_->addAction(ProgramIcon(programFolder_, button.picture),
+                                              QString::fromUtf8(button.key));
         action->setObjectName(QString::fromUtf8(button.key) + QStringLiteral("ToolbarButton"));
         action->setData(QString::fromUtf8(button.key));
         action->setToolTip(QString::fromUtf8(button.tooltip));
     }
-    connect(toolbar1_, &QToolBar::actionTriggered, this,
+    connect(toolbar_, &QToolBar::actionTriggered, this,
             [this](QAction* action) { ToolbarButtonClick(action->data().toString()); });
 
-    auto* picture1 = Place(new QLabel(area), "Picture1", TwipsRect(7305, 60, 852, 432));
-    picture1->setPixmap(ProgramPicture(programFolder_, pictures::kLogo, picture1->size()));
-    picture1->raise();
+    auto* logo = Place(new QLabel(area), "Picture1", TwipsRect(7305, 60, 852, 432));
+    logo->setPixmap(ProgramPicture(programFolder_, pictures::kLogo, logo->size()));
+    logo->raise();
 }
 
 void MainWindow::BuildControls(QWidget* area) {
     Place(new QLabel(tr("Folder Where Reports Will be Saved"), area), "Label1",
           TwipsRect(240, 1005, 5490, 255));
-    txtReportFolder_ =
+    reportFolderField_ =
         Place(new QLineEdit(area), "txtReportFolder", TwipsRect(240, 1245, 5655, 285));
-    txtReportFolder_->setReadOnly(true);
+    reportFolderField_->setReadOnly(true);
     selectFolder_ =
         Place(new PictureButton(tr("Select Folder Where to Save Reports"),
                                 ProgramIcon(programFolder_, pictures::kSelectFolder), area),
               "SelectFolder", TwipsRect(6135, 870, 2055, 1020));
     connect(selectFolder_, &QPushButton::clicked, this, [this] { SelectFolderClick(); });
 
-    mList1_->setParent(area);
-    Place(mList1_, "MList1", TwipsRect(240, 1905, 5655, 2655));
+    examineeList_->setParent(area);
+    Place(examineeList_, "MList1", TwipsRect(240, 1905, 5655, 2655));
 
     const QFont controlFont = ControlFont();
     auto* options = Place(new QGroupBox(tr("Options"), area), "OptionsFrame",
@@ -204,15 +245,15 @@ void MainWindow::BuildControls(QWidget* area) {
         control->setFont(controlFont);
     }
     // Ctrl+X is the Exit command's, not the text boxes' cut.
-    for (QLineEdit* box : {txtReportFolder_, findTextBox_}) {
+    for (QLineEdit* box : {reportFolderField_, findTextBox_}) {
         box->installEventFilter(this);
     }
 
-    progressBar1_ =
+    overallProgress_ =
         Place(new QProgressBar(area), "ProgressBar1", TwipsRect(0, 6405, kWindowWidth, 225));
-    progressBar2_ =
+    examineeProgress_ =
         Place(new QProgressBar(area), "ProgressBar2", TwipsRect(0, 6645, kWindowWidth, 135));
-    for (QProgressBar* bar : {progressBar1_, progressBar2_}) {
+    for (QProgressBar* bar : {overallProgress_, examineeProgress_}) {
         bar->setTextVisible(false);
         bar->hide();
     }
@@ -254,7 +295,7 @@ void MainWindow::UpdateTime() {
 }
 
 QAction& MainWindow::ToolbarButton(const QString& key) {
-    for (QAction* action : toolbar1_->actions()) {
+    for (QAction* action : toolbar_->actions()) {
         if (action->data().toString() == key) {
             return *action;
         }
@@ -273,10 +314,10 @@ void MainWindow::ConnectSelectionTools() {
             [this] { selectionTools_.Find(findTextBox_->text().toStdString()); });
     connect(selectButton_, &QPushButton::clicked, this,
             [this] { selectionTools_.Select(findTextBox_->text().toStdString()); });
-    connect(mList1_, &ExamineeListWidget::RowClicked, this,
+    connect(examineeList_, &ExamineeListWidget::RowClicked, this,
             [this] { selectionTools_.RowClicked(); });
     // The list reports only left-button clicks on a header.
-    connect(mList1_, &ExamineeListWidget::HeaderClicked, this,
+    connect(examineeList_, &ExamineeListWidget::HeaderClicked, this,
             [this](int column) { selectionTools_.HeaderClicked(true, kLeftMouseButton, column); });
 }
 
@@ -312,16 +353,16 @@ std::optional<std::string> MainWindow::ChooseExamineeFile(const OpenFileRequest&
 }
 
 std::string MainWindow::ReportFolder() const {
-    return txtReportFolder_->text().toStdString();
+    return reportFolderField_->text().toStdString();
 }
 
 void MainWindow::SetReportFolder(const std::string& folder) {
     const QString text = QString::fromStdString(folder);
-    txtReportFolder_->setText(text);
+    reportFolderField_->setText(text);
     // Once a folder choice has given the field a tooltip, the tooltip keeps
     // naming the folder the field shows, never one chosen before.
-    if (!txtReportFolder_->toolTip().isEmpty()) {
-        txtReportFolder_->setToolTip(text);
+    if (!reportFolderField_->toolTip().isEmpty()) {
+        reportFolderField_->setToolTip(text);
     }
 }
 
@@ -334,8 +375,8 @@ void MainWindow::SelectFolderClick() {
         return;
     }
     const QString folder = QString::fromStdString(ChosenReportFolder(chosen->toStdString()));
-    txtReportFolder_->setText(folder);
-    txtReportFolder_->setToolTip(folder);
+    reportFolderField_->setText(folder);
+    reportFolderField_->setToolTip(folder);
 }
 
 void MainWindow::SetStatus(const std::string& text, const std::string& toolTip) {
@@ -365,12 +406,13 @@ std::optional<ScoringRunResult> MainWindow::BeginProfilingClick() {
     const ScoringRunSetup setup{openCommand_.examineeCollection(), scoring_.occupations,
                                 openCommand_.ExamineeFilePath(), appFolder_,
                                 scoring_.reportTemplateName};
-    return ScoringRun(*this, messageBoxes_, scoring_.wordFactory, setup);
+    MainWindowRunRoles roles(*this);
+    return ScoringRun(roles.Roles(), messageBoxes_, scoring_.wordFactory, setup);
 }
 
 void MainWindow::SetListPointerToDefault() {
-    mList1_->unsetCursor();
-    mList1_->viewport()->unsetCursor();
+    examineeList_->unsetCursor();
+    examineeList_->viewport()->unsetCursor();
 }
 
 void MainWindow::SetCancelRequested(bool requested) {
@@ -382,7 +424,7 @@ void MainWindow::SetCancelRequested(bool requested) {
 }
 
 QProgressBar& MainWindow::Bar(ProgressBar bar) const {
-    return bar == ProgressBar::Overall ? *progressBar1_ : *progressBar2_;
+    return bar == ProgressBar::Overall ? *overallProgress_ : *examineeProgress_;
 }
 
 int MainWindow::BarUnits(ProgressBar bar, double value) const {
@@ -414,7 +456,7 @@ void MainWindow::SetProgressMaximum(ProgressBar bar, double maximum) {
 }
 
 void MainWindow::ShowProgressBars(bool visible) {
-    for (QProgressBar* bar : {progressBar1_, progressBar2_}) {
+    for (QProgressBar* bar : {overallProgress_, examineeProgress_}) {
         bar->setVisible(visible);
         bar->repaint();
     }

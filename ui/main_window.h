@@ -4,8 +4,9 @@
 // help, About, the Open command, the report folder choice, the selection
 // tools and the scoring run itself, and owns the examinees of the file last
 // opened, the cancel flag and the cancel-scoring window.  For the scoring run
-// it is the run's window: the run drives its list, panels, bars and the
-// cancel-scoring window through ScoringRunWindow.
+// an adapter hands the run the window's list, panels, bars, output options,
+// report folder and the cancel-scoring window in the run's roles (see
+// reports/scoring_run_window.h).
 #pragma once
 
 #include <QAction>
@@ -60,7 +61,7 @@ class CommonDialogWindow;
 // scaled down to it (the bar is never wider than a few thousand pixels).
 inline constexpr int kProgressBarUnits = 1 << 20;
 
-class MainWindow : public QMainWindow, public OpenCommandWindow, public ScoringRunWindow {
+class MainWindow : public QMainWindow, public OpenCommandWindow {
   public:
     struct Calls {
         CloseApplicationCall closeApplication;
@@ -116,7 +117,7 @@ class MainWindow : public QMainWindow, public OpenCommandWindow, public ScoringR
 
     // What the Open command uses of the window.
     std::optional<std::string> ChooseExamineeFile(const OpenFileRequest& request) override;
-    ExamineeList& ExamineeRows() override { return *mList1_; }
+    ExamineeList& ExamineeRows() override { return *examineeList_; }
     std::string ReportFolder() const override;
     void SetReportFolder(const std::string& folder) override;
     void SetStatus(const std::string& text, const std::string& toolTip) override;
@@ -130,36 +131,36 @@ class MainWindow : public QMainWindow, public OpenCommandWindow, public ScoringR
     void SelectFolderClick();
 
     // "Create Score Reports": the scoring run over the marked examinees, with
-    // this window as the run's window.  Returns when the run has ended (a
+    // this window in every role of the run.  Returns when the run has ended (a
     // call while a run works does nothing and returns nothing).
     std::optional<ScoringRunResult> BeginProfilingClick();
     // True while a scoring run works.
     bool ScoringRunning() const { return scoringRunning_; }
 
-    // The scoring run's window (see reports/scoring_run_window.h).  The bars
-    // keep the values the run sets, fractions included, and show them scaled
-    // to whole units; the "Status" panel's text is shared with the Open
-    // command.
-    ExamineeList& List() override { return *mList1_; }
-    void SetListPointerToDefault() override;
-    void SetCancelRequested(bool requested) override;
-    bool CancelRequested() const override { return cancelRequested_.IsRequested(); }
-    double Value(ProgressBar bar) const override;
-    void SetValue(ProgressBar bar, double value) override;
-    void SetStatus(const std::string& text) override;
-    void YieldToEvents() override;
-    void SetStatusToolTip(const std::string& text) override;
-    void SetCountText(const std::string& text) override;
-    void ShowCount(bool visible) override;
-    void SetProgressMaximum(ProgressBar bar, double maximum) override;
-    void ShowProgressBars(bool visible) override;
-    ReportOutput Output() const override;
-    void ShowCancelWindow() override { cancelScoring_.Show(); }
-    void HideCancelWindow() override { cancelScoring_.Hide(); }
-    void UnloadCancelWindow() override { cancelScoring_.Unload(); }
-    void EnableMainWindow(bool enabled) override { setEnabled(enabled); }
-    void ShowMainWindow(bool visible) override;
-    void Pause(std::chrono::milliseconds duration) override;
+    // What the scoring run drives (see reports/scoring_run_window.h).  The
+    // bars keep the values the run sets, fractions included, and show them
+    // scaled to whole units; the "Status" panel's text is shared with the
+    // Open command.
+    void SetListPointerToDefault();
+    void SetCancelRequested(bool requested);
+    bool CancelRequested() const { return cancelRequested_.IsRequested(); }
+    double Value(ProgressBar bar) const;
+    void SetValue(ProgressBar bar, double value);
+    void SetStatus(const std::string& text);
+    void YieldToEvents();
+    void SetStatusToolTip(const std::string& text);
+    void SetCountText(const std::string& text);
+    void ShowCount(bool visible);
+    void SetProgressMaximum(ProgressBar bar, double maximum);
+    void ShowProgressBars(bool visible);
+    ReportOutput Output() const;
+    void ShowCancelWindow() { cancelScoring_.Show(); }
+    void HideCancelWindow() { cancelScoring_.Hide(); }
+    void UnloadCancelWindow() { cancelScoring_.Unload(); }
+    void EnableMainWindow(bool enabled) { setEnabled(enabled); }
+    void ShowMainWindow(bool visible);
+    // Waits `duration` while the window's events run.
+    void Pause(std::chrono::milliseconds duration);
 
     // The request to stop a scoring run: set by the cancel-scoring window,
     // read and cleared by the run.
@@ -179,12 +180,16 @@ class MainWindow : public QMainWindow, public OpenCommandWindow, public ScoringR
     // The About window, modally.
     void ShowAbout();
 
-    // Controls, by their names.
-    QToolBar& Toolbar1() { return *toolbar1_; }
+    // The controls by their roles.  Each widget's objectName keeps the
+    // control's original name ("Toolbar1", "txtReportFolder", "MList1",
+    // "ProgressBar1" for the overall bar, "ProgressBar2" for the examinee's,
+    // and the names the other accessors have), by which tests and
+    // screenshots find it.
+    QToolBar& toolbar() { return *toolbar_; }
     QAction& ToolbarButton(const QString& key);
-    QLineEdit& txtReportFolder() { return *txtReportFolder_; }
+    QLineEdit& reportFolderField() { return *reportFolderField_; }
     QPushButton& SelectFolder() { return *selectFolder_; }
-    ExamineeListWidget& MList1() { return *mList1_; }
+    ExamineeListWidget& examineeList() { return *examineeList_; }
     QRadioButton& ViewRadioButton() { return *viewRadioButton_; }
     QRadioButton& PrintRadioButton() { return *printRadioButton_; }
     QRadioButton& SaveRadioButton() { return *saveRadioButton_; }
@@ -196,8 +201,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow, public ScoringR
     QPushButton& FindButton() { return *findButton_; }
     QLineEdit& FindTextBox() { return *findTextBox_; }
     QPushButton& SelectButton() { return *selectButton_; }
-    QProgressBar& ProgressBar1() { return *progressBar1_; }
-    QProgressBar& ProgressBar2() { return *progressBar2_; }
+    QProgressBar& overallProgress() { return *overallProgress_; }
+    QProgressBar& examineeProgress() { return *examineeProgress_; }
     QStatusBar& StatusBar() { return *statusBar_; }
     // The status bar's panels: "Status", "Count" and the time of day.
     QLabel& StatusPanel() { return *statusPanel_; }
@@ -232,11 +237,11 @@ class MainWindow : public QMainWindow, public OpenCommandWindow, public ScoringR
     Calls calls_;
     QString programFolder_;
 
-    QToolBar* toolbar1_ = nullptr;
-    QLineEdit* txtReportFolder_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QLineEdit* reportFolderField_ = nullptr;
     QPushButton* selectFolder_ = nullptr;
     // Made first of all: the selection tools work on it.
-    ExamineeListWidget* mList1_ = nullptr;
+    ExamineeListWidget* examineeList_ = nullptr;
     QRadioButton* viewRadioButton_ = nullptr;
     QRadioButton* printRadioButton_ = nullptr;
     QRadioButton* saveRadioButton_ = nullptr;
@@ -248,8 +253,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow, public ScoringR
     QPushButton* findButton_ = nullptr;
     QLineEdit* findTextBox_ = nullptr;
     QPushButton* selectButton_ = nullptr;
-    QProgressBar* progressBar1_ = nullptr;
-    QProgressBar* progressBar2_ = nullptr;
+    QProgressBar* overallProgress_ = nullptr;
+    QProgressBar* examineeProgress_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusPanel_ = nullptr;
     QLabel* countPanel_ = nullptr;

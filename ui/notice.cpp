@@ -46,37 +46,36 @@ Notice::Notice(Pointer& pointer, CloseApplicationCall closeApplication, MessageB
     setWindowIcon(ProgramIcon(programFolder, pictures::kProgramIcon));
     setFixedSize(Px(8652), Px(7524));
 
-    label2_ = new QLabel(QString::fromUtf8(kNoticeIntroduction), this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setGeometry(TwipsRect(195, 105, 8280, 810));
-    label2_->setAlignment(Qt::AlignCenter);
-    label2_->setWordWrap(true);
-    label2_->setFrameShape(QFrame::Box);
-    label2_->setAutoFillBackground(true);
-    label2_->setFont(WindowFont(QString::fromLatin1(kArialFont), 9.6, true));
-    QPalette palette = label2_->palette();
+    introductionLabel_ = new QLabel(QString::fromUtf8(kNoticeIntroduction), this);
+    introductionLabel_->setObjectName(QStringLiteral("Label2"));
+    introductionLabel_->setGeometry(TwipsRect(195, 105, 8280, 810));
+    introductionLabel_->setAlignment(Qt::AlignCenter);
+    introductionLabel_->setWordWrap(true);
+    introductionLabel_->setFrameShape(QFrame::Box);
+    introductionLabel_->setAutoFillBackground(true);
+    introductionLabel_->setFont(WindowFont(QString::fromLatin1(kArialFont), 9.6, true));
+    QPalette palette = introductionLabel_->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     palette.setColor(QPalette::Window, QColor(255, 255, 128));
-    label2_->setPalette(palette);
+    introductionLabel_->setPalette(palette);
 
-    cmdToggleSpecialNotices_ = new QPushButton(QString::fromUtf8(kNoticeToggle), this);
-    cmdToggleSpecialNotices_->setObjectName(QStringLiteral("cmdToggleSpecialNotices"));
-    cmdToggleSpecialNotices_->setGeometry(TwipsRect(3015, 1035, 2685, 555));
+    toggleNoticesButton_ = new QPushButton(QString::fromUtf8(kNoticeToggle), this);
+    toggleNoticesButton_->setObjectName(QStringLiteral("cmdToggleSpecialNotices"));
+    toggleNoticesButton_->setGeometry(TwipsRect(3015, 1035, 2685, 555));
 
-    rtfNotice_ = new QTextBrowser(this);
-    rtfNotice_->setObjectName(QStringLiteral("rtfNotice"));
-    rtfNotice_->setGeometry(TwipsRect(165, 1650, 8325, 4875));
-    rtfNotice_->setOpenLinks(false);
+    noticeText_ = new QTextBrowser(this);
+    noticeText_->setObjectName(QStringLiteral("rtfNotice"));
+    noticeText_->setGeometry(TwipsRect(165, 1650, 8325, 4875));
+    noticeText_->setOpenLinks(false);
 
-    cmdStart_ = new QPushButton(QString::fromUtf8(kNoticeStart), this);
-    cmdStart_->setObjectName(QStringLiteral("cmdStart"));
-    cmdStart_->setGeometry(TwipsRect(180, 6720, 8250, 660));
+    continueButton_ = new QPushButton(QString::fromUtf8(kNoticeStart), this);
+    continueButton_->setObjectName(QStringLiteral("cmdStart"));
+    continueButton_->setGeometry(TwipsRect(180, 6720, 8250, 660));
 
-    connect(cmdToggleSpecialNotices_, &QPushButton::clicked, this,
-            [this] { ToggleSpecialNotices(); });
-    connect(cmdStart_, &QPushButton::clicked, this, [this] { Continue(); });
-    setTabOrder(cmdToggleSpecialNotices_, rtfNotice_);
-    setTabOrder(rtfNotice_, cmdStart_);
+    connect(toggleNoticesButton_, &QPushButton::clicked, this, [this] { ToggleSpecialNotices(); });
+    connect(continueButton_, &QPushButton::clicked, this, [this] { Continue(); });
+    setTabOrder(toggleNoticesButton_, noticeText_);
+    setTabOrder(noticeText_, continueButton_);
 
     Load();
 }
@@ -108,7 +107,7 @@ void Notice::Load() {
     CenterForm(*this, QString());
     WithErrorHandling([this] {
         ShowNotice(kUserAgreementFile, kUserAgreementMissing);
-        cmdStart_->setEnabled(false);
+        continueButton_->setEnabled(false);
         pointer_.RestorePointer();
     });
 }
@@ -116,18 +115,18 @@ void Notice::Load() {
 void Notice::ToggleSpecialNotices() {
     WithErrorHandling([this] {
         if (showingUserAgreement_) {
-            cmdStart_->setEnabled(true);
+            continueButton_->setEnabled(true);
             showingUserAgreement_ = false;
-            rtfNotice_->setFocus();
-            rtfNotice_->clear();
+            noticeText_->setFocus();
+            noticeText_->clear();
             ShowNotice(kProperUseFile, kProperUseMissing);
         } else {
             showingUserAgreement_ = true;
-            rtfNotice_->setFocus();
-            rtfNotice_->clear();
+            noticeText_->setFocus();
+            noticeText_->clear();
             ShowNotice(kUserAgreementFile, kUserAgreementMissing);
         }
-        cmdStart_->setFocus();
+        continueButton_->setFocus();
     });
 }
 
@@ -136,7 +135,7 @@ void Notice::ShowNotice(const char* fileName, const char* missingText) {
     const auto found = findFile_ ? findFile_(path.toStdString()) : std::nullopt;
     if (!found) {
         // The text box shows line breaks as "\n".
-        rtfNotice_->setPlainText(
+        noticeText_->setPlainText(
             QString::fromUtf8(missingText)
                 .arg(programFolder_.trimmed().toUpper(), QString::fromUtf8(fileName))
                 .replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -144,10 +143,10 @@ void Notice::ShowNotice(const char* fileName, const char* missingText) {
     }
     const QByteArray bytes = ReadNoticeFile(QString::fromStdString(*found));
     if (!ReadRtf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                 *rtfNotice_->document())) {
+                 *noticeText_->document())) {
         throw ZorvError(kInvalidFileFormat, "Invalid file format");
     }
-    rtfNotice_->moveCursor(QTextCursor::Start);
+    noticeText_->moveCursor(QTextCursor::Start);
 }
 
 }  // namespace zorv::ui

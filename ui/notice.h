@@ -59,10 +59,13 @@ class Notice : public StartupWindow {
 
     bool ShowingUserAgreement() const { return showingUserAgreement_; }
 
-    QLabel& Label2() { return *label2_; }
-    QPushButton& cmdToggleSpecialNotices() { return *cmdToggleSpecialNotices_; }
-    QTextBrowser& rtfNotice() { return *rtfNotice_; }
-    QPushButton& cmdStart() { return *cmdStart_; }
+    // The controls by their roles; each widget's objectName keeps the
+    // control's original name ("Label2", "cmdToggleSpecialNotices", "rtfNotice", "cmdStart"), by
+    // which tests and screenshots find it.
+    QLabel& introductionLabel() { return *introductionLabel_; }
+    QPushButton& toggleNoticesButton() { return *toggleNoticesButton_; }
+    QTextBrowser& noticeText() { return *noticeText_; }
+    QPushButton& continueButton() { return *continueButton_; }
 
   protected:
     bool EnterPressesButton(const QWidget& target) const override;
@@ -82,10 +85,10 @@ class Notice : public StartupWindow {
     QString programFolder_;
     bool showingUserAgreement_ = true;
 
-    QLabel* label2_;
-    QPushButton* cmdToggleSpecialNotices_;
-    QTextBrowser* rtfNotice_;
-    QPushButton* cmdStart_;
+    QLabel* introductionLabel_;
+    QPushButton* toggleNoticesButton_;
+    QTextBrowser* noticeText_;
+    QPushButton* continueButton_;
 };
 
 }  // namespace zorv::ui

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "examinee/codepage.h"
@@ -136,6 +138,11 @@ class RtfReader {
 
   private:
     void ControlWord(std::string_view word, bool hasParameter, long parameter);
+    // The words of each kind; each returns false for a word not of its kind.
+    bool DestinationWord(std::string_view word, bool starred, int value);
+    bool TextWord(std::string_view word, bool hasParameter, long parameter, int value);
+    bool CharacterWord(std::string_view word, bool on, int value);
+    bool ParagraphWord(std::string_view word, int value);
     void ControlSymbol(char symbol);
     void Text(const QString& text);
     void Byte(char byte);
@@ -313,19 +320,36 @@ void RtfReader::ControlWord(std::string_view word, bool hasParameter, long param
     }
     const bool on = !hasParameter || parameter != 0;
     const int value = static_cast<int>(std::clamp(parameter, -1'000'000L, 1'000'000L));
-
-    if (state_.destination == Destination::Skipped) {
+    if (DestinationWord(word, starred, value)) {
         return;
+    }
+    if (TextWord(word, hasParameter, parameter, value) || CharacterWord(word, on, value) ||
+        ParagraphWord(word, value)) {
+        return;
+    }
+    if (word == "bin" && hasParameter) {
+        // Binary data: its bytes are not RTF and are passed over.
+        position_ +=
+            std::min(static_cast<std::size_t>(std::max(parameter, 0L)), bytes_.size() - position_);
+    }
+    // Every other word is a property this reader does not show.
+}
+
+// Destinations: a skipped one swallows every word up to its end, and the
+// colour table takes its components.
+bool RtfReader::DestinationWord(std::string_view word, bool starred, int value) {
+    if (state_.destination == Destination::Skipped) {
+        return true;
     }
     if (starred || std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word) !=
                        kSkippedDestinations.end()) {
         state_.destination = Destination::Skipped;
-        return;
+        return true;
     }
     if (word == "colortbl") {
         state_.destination = Destination::ColourTable;
         red_ = green_ = blue_ = -1;
-        return;
+        return true;
     }
     if (state_.destination == Destination::ColourTable) {
         const int component = std::clamp(value, 0, 255);
@@ -336,18 +360,24 @@ void RtfReader::ControlWord(std::string_view word, bool hasParameter, long param
         } else if (word == "blue") {
             blue_ = component;
         }
-        return;
+        return true;
     }
+    return false;
+}
 
-    CharacterState& characters = state_.characters;
-    ParagraphState& paragraph = state_.paragraph;
+// Words that stand for text: paragraph and line ends, tabs, Unicode
+// characters and typographic characters.
+bool RtfReader::TextWord(std::string_view word, bool hasParameter, long parameter, int value) {
+    static constexpr std::pair<std::string_view, char32_t> kCharacters[] = {
+        {"line", 0x2028},      {"tab", '\t'},         {"cell", '\t'},     {"emdash", 0x2014},
+        {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018}, {"rquote", 0x2019},
+        {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+    };
     if (word == "par" || word == "sect" || word == "page" || word == "row") {
         EndParagraph();
-    } else if (word == "line") {
-        CodePoint(0x2028);
-    } else if (word == "tab" || word == "cell") {
-        CodePoint('\t');
-    } else if (word == "u" && hasParameter) {
+        return true;
+    }
+    if (word == "u" && hasParameter) {
         // Parameters are signed 16-bit numbers; negative ones stand for the
         // upper half of the range.
         long code = parameter;
@@ -356,9 +386,25 @@ void RtfReader::ControlWord(std::string_view word, bool hasParameter, long param
         }
         CodePoint(static_cast<char32_t>(std::clamp(code, 0L, 0xFFFFL)));
         fallbackToSkip_ = state_.unicodeSkip;
-    } else if (word == "uc") {
+        return true;
+    }
+    if (word == "uc") {
         state_.unicodeSkip = std::clamp(value, 0, 16);
-    } else if (word == "b") {
+        return true;
+    }
+    for (const auto& [name, code] : kCharacters) {
+        if (word == name) {
+            CodePoint(code);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The character properties: weight, slant, lines, size and colours.
+bool RtfReader::CharacterWord(std::string_view word, bool on, int value) {
+    CharacterState& characters = state_.characters;
+    if (word == "b") {
         characters.bold = on;
     } else if (word == "i") {
         characters.italic = on;
@@ -378,7 +424,16 @@ void RtfReader::ControlWord(std::string_view word, bool hasParameter, long param
         characters.highlight = std::max(value, 0);
     } else if (word == "plain") {
         characters = CharacterState();
-    } else if (word == "pard") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The paragraph properties: alignment, indents and spacing.
+bool RtfReader::ParagraphWord(std::string_view word, int value) {
+    ParagraphState& paragraph = state_.paragraph;
+    if (word == "pard") {
         paragraph = ParagraphState();
     } else if (word == "ql") {
         paragraph.alignment = Qt::AlignLeft;
@@ -398,26 +453,10 @@ void RtfReader::ControlWord(std::string_view word, bool hasParameter, long param
         paragraph.spaceBefore = value;
     } else if (word == "sa") {
         paragraph.spaceAfter = value;
-    } else if (word == "emdash") {
-        CodePoint(0x2014);
-    } else if (word == "endash") {
-        CodePoint(0x2013);
-    } else if (word == "bullet") {
-        CodePoint(0x2022);
-    } else if (word == "lquote") {
-        CodePoint(0x2018);
-    } else if (word == "rquote") {
-        CodePoint(0x2019);
-    } else if (word == "ldblquote") {
-        CodePoint(0x201C);
-    } else if (word == "rdblquote") {
-        CodePoint(0x201D);
-    } else if (word == "bin" && hasParameter) {
-        // Binary data: its bytes are not RTF and are passed over.
-        position_ +=
-            std::min(static_cast<std::size_t>(std::max(parameter, 0L)), bytes_.size() - position_);
+    } else {
+        return false;
     }
-    // Every other word is a property this reader does not show.
+    return true;
 }
 
 bool RtfReader::ConsumesFallback() {

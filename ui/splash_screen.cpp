@@ -25,22 +25,22 @@ SplashScreen::SplashScreen(Pointer& pointer, CloseApplicationCall closeApplicati
     setFixedSize(Px(8100), Px(7164));
 
     picture_ = ProgramPicture(programFolder, pictures::kSplash, QSize(Px(8100), Px(6570)));
-    image1_ = new QLabel(this);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setGeometry(TwipsRect(0, 0, 6816, 5268));
-    image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    image1_->setPixmap(picture_);
+    pictureLabel_ = new QLabel(this);
+    pictureLabel_->setObjectName(QStringLiteral("Image1"));
+    pictureLabel_->setGeometry(TwipsRect(0, 0, 6816, 5268));
+    pictureLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pictureLabel_->setPixmap(picture_);
 
-    cmdStart_ = new QPushButton(QString::fromUtf8(kSplashContinue), this);
-    cmdStart_->setObjectName(QStringLiteral("cmdStart"));
-    cmdStart_->setGeometry(TwipsRect(0, 6570, 8100, 600));
-    cmdStart_->setFont(WindowFont(QString::fromLatin1(kSansSerifFont), 9.6));
-    QPalette palette = cmdStart_->palette();
+    continueButton_ = new QPushButton(QString::fromUtf8(kSplashContinue), this);
+    continueButton_->setObjectName(QStringLiteral("cmdStart"));
+    continueButton_->setGeometry(TwipsRect(0, 6570, 8100, 600));
+    continueButton_->setFont(WindowFont(QString::fromLatin1(kSansSerifFont), 9.6));
+    QPalette palette = continueButton_->palette();
     palette.setColor(QPalette::Button, QColor(0, 192, 192));
-    cmdStart_->setPalette(palette);
-    cmdStart_->setDefault(true);
-    cmdStart_->setFocus();
-    connect(cmdStart_, &QPushButton::clicked, this, [this] { Continue(); });
+    continueButton_->setPalette(palette);
+    continueButton_->setDefault(true);
+    continueButton_->setFocus();
+    connect(continueButton_, &QPushButton::clicked, this, [this] { Continue(); });
 
     // Loading: the window is centred on the screen and kept above the others.
     endOnUnload_ = true;

@@ -19,8 +19,11 @@ class SplashScreen : public StartupWindow {
     SplashScreen(Pointer& pointer, CloseApplicationCall closeApplication,
                  const QString& programFolder, QWidget* parent = nullptr);
 
-    QPushButton& cmdStart() { return *cmdStart_; }
-    QLabel& Image1() { return *image1_; }
+    // The controls by their roles; each widget's objectName keeps the
+    // control's original name ("cmdStart", "Image1"), by which tests and
+    // screenshots find it.
+    QPushButton& continueButton() { return *continueButton_; }
+    QLabel& pictureLabel() { return *pictureLabel_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -29,8 +32,8 @@ class SplashScreen : public StartupWindow {
 
   private:
     QPixmap picture_;
-    QLabel* image1_;
-    QPushButton* cmdStart_;
+    QLabel* pictureLabel_;
+    QPushButton* continueButton_;
     bool loaded_ = false;
 };
 

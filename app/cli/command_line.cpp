@@ -150,34 +150,50 @@ class OccupationsLoader {
     OccupationsDatabase database_;
 };
 
-int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
-             const CommandLineEdges& edges) {
-    const auto output = ParseReportOutput(options.output);
-    if (output == ReportOutput::View && !HasDisplay()) {
+// What the options ask of zorv score beyond the file: the report output, the
+// chosen IDs and, for reports, the word processor.
+struct ScoreRequest {
+    std::optional<ReportOutput> output;
+    std::vector<std::string> selection;
+    std::unique_ptr<WordFactory> wordFactory;
+    // kExitOk, or the exit status of a usage error, its message written.
+    int status = kExitOk;
+};
+
+ScoreRequest ReadScoreRequest(const ScoreOptions& options, const CommandLineEdges& edges,
+                              std::ostream& err) {
+    ScoreRequest request;
+    request.output = ParseReportOutput(options.output);
+    if (request.output == ReportOutput::View && !HasDisplay()) {
         err << "zorv score: --output view shows each report in LibreOffice and needs a display, "
                "but there is none (DISPLAY is not set).\n";
-        return kExitUsage;
+        request.status = kExitUsage;
+        return request;
     }
-    std::vector<std::string> selection;
     try {
-        selection = ParseSelection(options.select);
+        request.selection = ParseSelection(options.select);
     } catch (const std::invalid_argument& e) {
         err << "zorv score: " << EscapeControlCharacters(e.what()) << ".\n";
-        return kExitUsage;
+        request.status = kExitUsage;
+        return request;
     }
-    std::unique_ptr<WordFactory> wordFactory;
-    if (output) {
+    if (request.output) {
         if (edges.wordFactory) {
-            wordFactory = edges.wordFactory();
+            request.wordFactory = edges.wordFactory();
         }
-        if (!wordFactory) {
+        if (!request.wordFactory) {
             err << "zorv score: this program cannot make reports: it has no word processor.\n";
-            return kExitUsage;
+            request.status = kExitUsage;
+            return request;
         }
     }
+    return request;
+}
 
-    FileMessageLines messages(err, options.file);
-    OccupationsLoader occupations(messages);
+// Runs the database steps on the --occupations file or the program's own.
+// Writes why it cannot be used and returns kExitDatabase, or kExitOk.
+int LoadOccupations(OccupationsLoader& occupations, const ScoreOptions& options,
+                    std::ostream& err) {
     std::string occupationsPath = options.occupationsPath;
     try {
         if (occupationsPath.empty()) {
@@ -192,13 +208,110 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
             << "' cannot be used; nothing was scored.\n";
         return kExitDatabase;
     }
+    return kExitOk;
+}
+
+// Where the results go: standard output, or the --json file, which is
+// replaced only once it is whole.
+class ResultsDestination {
+  public:
+    ResultsDestination(const std::string& jsonPath, std::ostream& out, std::ostream& err)
+        : jsonPath_(jsonPath), out_(out), err_(err) {}
+
+    // Makes the --json file's replacement; kExitOk, or the status of a
+    // file that cannot be written, its message written.
+    int Open() {
+        if (!jsonPath_.empty() && jsonPath_ != "-") {
+            file_ = std::make_unique<FileReplacement>(jsonPath_);
+            if (!file_->Ok()) {
+                return CannotWrite(file_->Error());
+            }
+        }
+        return kExitOk;
+    }
+    std::ostream& Stream() { return file_ ? file_->Stream() : out_; }
+
+    // Puts the results in place: `status`, or the status of results that
+    // cannot be written, its message written.
+    int Close(int status) {
+        if (file_) {
+            return file_->Commit() ? status : CannotWrite(file_->Error());
+        }
+        out_.flush();
+        if (!out_) {
+            return jsonPath_.empty() ? kExitUsage : CannotWrite("");
+        }
+        return status;
+    }
+
+  private:
+    int CannotWrite(const std::string& why) {
+        if (file_) {
+            err_ << "zorv score: the results cannot be written to '"
+                 << EscapeControlCharacters(jsonPath_) << "': " << why << ".\n";
+        } else {
+            err_ << "zorv score: the results cannot be written to standard output.\n";
+        }
+        return kExitUsage;
+    }
+
+    const std::string& jsonPath_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::unique_ptr<FileReplacement> file_;
+};
+
+// Scores the records of `reader` as they are read, each written out at once.
+int ScoreAsRead(ExamineeFileReader& reader, FileMessages& messages,
+                const OccupationTable& occupations, ResultsOutput& resultsOutput,
+                std::ostream& err) {
+    RecordScorer scorer(messages, occupations);
+    try {
+        std::string line;
+        while (reader.Next(line)) {
+            resultsOutput.Record(scorer.Score(reader.LinesRead(), line));
+        }
+    } catch (const ZorvError& e) {
+        err << "zorv score: " << EscapeControlCharacters(e.description()) << '\n';
+        return kExitUnreadableInput;
+    }
+    resultsOutput.Finish(scorer.Finish(), std::nullopt);
+    return kExitOk;
+}
+
+// Runs the scoring run over the kept results' accepted records.
+ReportsMade MakeReports(const ScoreOptions& options, const ScoreRequest& request,
+                        const std::vector<std::string>& lines, FileResults& results,
+                        const OccupationTable& occupations, const CommandLineEdges& edges,
+                        std::ostream& err) {
+    ReportRequest reports;
+    reports.output = *request.output;
+    reports.reportFolder = options.reportFolder.empty() ? FolderOfExamineeFile(options.file)
+                                                        : AbsolutePath(options.reportFolder);
+    reports.selection = request.selection;
+    reports.examineeFile = AbsolutePath(options.file);
+    return RunReports(reports, lines, results, occupations, *request.wordFactory,
+                      ProgressDisplay{err, edges.errTerminalColumns, options.quiet});
+}
+
+int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
+             const CommandLineEdges& edges) {
+    const ScoreRequest request = ReadScoreRequest(options, edges, err);
+    if (request.status != kExitOk) {
+        return request.status;
+    }
+    FileMessageLines messages(err, options.file);
+    OccupationsLoader occupations(messages);
+    if (const int status = LoadOccupations(occupations, options, err); status != kExitOk) {
+        return status;
+    }
 
     // Without reports every record is scored and written out as it is read,
     // so that a file of any size needs little memory; a run of reports needs
     // the examinees it chose at hand, and keeps the file's results, and so
     // does a choice of examinees, whose IDs are checked before anything is
     // written.
-    const bool keepResults = output || !selection.empty();
+    const bool keepResults = request.output || !request.selection.empty();
     std::unique_ptr<ExamineeFileReader> reader;
     std::vector<std::string> lines;
     try {
@@ -214,83 +327,40 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
     FileResults results;
     if (keepResults) {
         results = ScoreFileRecords(lines, messages, occupations.Table());
-        if (const auto unknown = UnknownId(selection, results)) {
+        if (const auto unknown = UnknownId(request.selection, results)) {
             err << "zorv score: --select: no examinee that can be scored has the ID '"
                 << EscapeControlCharacters(*unknown) << "'.\n";
             return kExitUsage;
         }
     }
 
-    // The results go to standard output, or into the --json file, which is
-    // replaced only once it is whole.
-    std::unique_ptr<FileReplacement> jsonFile;
-    std::ostream* resultsStream = &out;
-    const auto cannotWrite = [&](const std::string& why) {
-        if (jsonFile) {
-            err << "zorv score: the results cannot be written to '"
-                << EscapeControlCharacters(options.jsonPath) << "': " << why << ".\n";
-        } else {
-            err << "zorv score: the results cannot be written to standard output.\n";
-        }
-        return kExitUsage;
-    };
-    if (!options.jsonPath.empty() && options.jsonPath != "-") {
-        jsonFile = std::make_unique<FileReplacement>(options.jsonPath);
-        if (!jsonFile->Ok()) {
-            return cannotWrite(jsonFile->Error());
-        }
-        resultsStream = &jsonFile->Stream();
+    ResultsDestination destination(options.jsonPath, out, err);
+    if (const int status = destination.Open(); status != kExitOk) {
+        return status;
     }
     std::unique_ptr<ResultsOutput> resultsOutput;
     if (options.jsonPath.empty()) {
-        resultsOutput = std::make_unique<SummaryOutput>(*resultsStream);
+        resultsOutput = std::make_unique<SummaryOutput>(destination.Stream());
     } else {
         resultsOutput =
-            std::make_unique<JsonOutput>(*resultsStream, options.file, occupations.Table());
+            std::make_unique<JsonOutput>(destination.Stream(), options.file, occupations.Table());
     }
 
     std::optional<ReportsMade> reports;
-    if (output) {
-        ReportRequest request;
-        request.output = *output;
-        request.reportFolder = options.reportFolder.empty() ? FolderOfExamineeFile(options.file)
-                                                            : AbsolutePath(options.reportFolder);
-        request.selection = selection;
-        request.examineeFile = AbsolutePath(options.file);
-        reports = RunReports(request, lines, results, occupations.Table(), *wordFactory,
-                             ProgressDisplay{err, edges.errTerminalColumns, options.quiet});
+    if (request.output) {
+        reports = MakeReports(options, request, lines, results, occupations.Table(), edges, err);
     }
     if (keepResults) {
         for (const auto& record : results.records) {
             resultsOutput->Record(record);
         }
         resultsOutput->Finish(results.duplicates, reports);
-    } else {
-        RecordScorer scorer(messages, occupations.Table());
-        try {
-            std::string line;
-            while (reader->Next(line)) {
-                resultsOutput->Record(scorer.Score(reader->LinesRead(), line));
-            }
-        } catch (const ZorvError& e) {
-            err << "zorv score: " << EscapeControlCharacters(e.description()) << '\n';
-            return kExitUnreadableInput;
-        }
-        resultsOutput->Finish(scorer.Finish(), std::nullopt);
-    }
-    const int status = reports && !reports->AllFinished() ? kExitReportsUnfinished : kExitOk;
-
-    if (jsonFile) {
-        if (!jsonFile->Commit()) {
-            return cannotWrite(jsonFile->Error());
-        }
+    } else if (const int status =
+                   ScoreAsRead(*reader, messages, occupations.Table(), *resultsOutput, err);
+               status != kExitOk) {
         return status;
     }
-    out.flush();
-    if (!out) {
-        return options.jsonPath.empty() ? kExitUsage : cannotWrite("");
-    }
-    return status;
+    return destination.Close(reports && !reports->AllFinished() ? kExitReportsUnfinished : kExitOk);
 }
 
 constexpr char kVersionLine[] = "zorv " ZORV_VERSION;

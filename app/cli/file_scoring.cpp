@@ -2,34 +2,9 @@
 
 #include "base/error.h"
 #include "base/progress.h"
-#include "occupations/matching.h"
 #include "reports/scoring_run_texts.h"
-#include "scoring/conversion.h"
-#include "scoring/raw_scoring.h"
-#include "scoring/statistics.h"
 
 namespace zorv::cli {
-namespace {
-
-void Match(RecordResult& record, const OccupationTable& occupations, ScoringProgress& progress,
-           OccupationMatches& matches, MessageBoxes& messages) {
-    try {
-        MatchOccupations(record.abilityScores, record.partOmitted, occupations, progress, matches,
-                         record.matchCounts);
-    } catch (const ZorvError& error) {
-        // Matching leaves every zone empty then.
-        messages.Show(UnexpectedErrorMessage(error.number(), error.description()));
-        return;
-    }
-    for (std::size_t z = 0; z < matches.size(); ++z) {
-        for (int r = 0; r < record.matchCounts[z]; ++r) {
-            const auto& match = matches[z][static_cast<std::size_t>(r)];
-            record.matches.push_back({match.row, match.topUp, match.strong, match.veryStrong});
-        }
-    }
-}
-
-}  // namespace
 
 Message UnexpectedErrorMessage(long number, const std::string& description) {
     return run_texts::UnexpectedErrorMessage(number, description);
@@ -37,7 +12,7 @@ Message UnexpectedErrorMessage(long number, const std::string& description) {
 
 struct RecordScorer::Parts {
     NoProgress progress;
-    OccupationMatches matches;
+    OccupationMatches ranks;
 };
 
 RecordScorer::RecordScorer(FileMessages& messages, const OccupationTable& occupations)
@@ -59,15 +34,15 @@ RecordResult RecordScorer::Score(std::size_t line, const std::string& text) {
     ids_.Add(id);
     record.accepted = true;
     record.uniqueId = UniqueID(id, ++accepted_);
-    record.rawScores.fill(MissingScore);
-    ScoreExaminee(record.sheet.value(), record.testForm, record.rawScores, record.uncorrected,
-                  record.partOmitted);
-    record.convertedRawScores = record.rawScores;
-    ConvertRawScores(record.testForm, record.convertedRawScores, record.abilityScores);
-    for (std::size_t j = 0; j < record.abilityScores.size(); ++j) {
-        record.percentiles[j] = ReportPercentile(record.abilityScores[j]);
+    ExamineeResult& result = record;
+    result = ScoringStep(record.sheet.value());
+    ConversionStep(result);
+    try {
+        MatchingStep(result, occupations_, parts_->progress, parts_->ranks);
+    } catch (const ZorvError& error) {
+        // Matching leaves every zone empty then.
+        messages_.Show(UnexpectedErrorMessage(error.number(), error.description()));
     }
-    Match(record, occupations_, parts_->progress, parts_->matches, messages_);
     return record;
 }
 

@@ -15,20 +15,11 @@
 #include "base/message_box.h"
 #include "examinee/loading.h"
 #include "examinee/scan_sheet.h"
+#include "occupations/examinee_result.h"
 #include "occupations/occupation_match.h"
 #include "occupations/occupation_table.h"
-#include "scoring/score_arrays.h"
 
 namespace zorv::cli {
-
-// One ranked occupation, kept small: its row in the occupation table and its
-// marks.
-struct MatchedRow {
-    std::int32_t row = 0;
-    bool topUp = false;
-    bool strong = false;
-    bool veryStrong = false;
-};
 
 // An accepted record's report after a scoring run: whether it was finished
 // (put out as asked, without an unexpected error) and the files saved.
@@ -37,7 +28,9 @@ struct ReportOutcome {
     std::vector<std::string> files;
 };
 
-struct RecordResult {
+// One line of the file.  An accepted record carries its examinee's result
+// (raw scoring, conversion and matching), which it extends.
+struct RecordResult : ExamineeResult {
     std::size_t line = 0;  // counted from 1
     bool accepted = false;
     // Rejected records: the check that failed and the message it gives.
@@ -46,20 +39,6 @@ struct RecordResult {
     // Accepted records.
     std::string uniqueId;
     CFCScanSheet sheet;
-    std::string testForm;
-    RawScores rawScores{};
-    UncorrectedScores uncorrected{};
-    PartOmittedFlags partOmitted{};
-    // Conversion of a copy of rawScores: the raw values as conversion rounded
-    // and clamped them, the ability scores and the percentiles the report shows.
-    RawScores convertedRawScores{};
-    AbilityScores abilityScores{};
-    std::array<std::int16_t, kAbilityCount> percentiles{};
-    // Matching against the occupation table: the number of occupations per
-    // job zone, and the occupations of zones 1 to 5 one zone after the other,
-    // each zone's in rank order.
-    MatchCounts matchCounts{};
-    std::vector<MatchedRow> matches;
     // Set for every accepted record when a scoring run made reports.
     std::optional<ReportOutcome> report;
 };

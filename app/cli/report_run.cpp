@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <set>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
 
 #include "app/cli/text_message_boxes.h"
@@ -27,7 +26,7 @@ namespace zorv::cli {
 
 namespace {
 
-// Set by the SIGINT handler, read and cleared by the run's window, and read
+// Set by the SIGINT handler, read and cleared by the run's progress, and read
 // by the office's watch while a call waits (lock-free, so safe in a handler).
 std::atomic<int> interrupted{0};
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -66,15 +65,16 @@ std::string FitWidth(const std::string& text, int width) {
 // terminal before a message is written.
 class RunMessages : public MessageBoxes {
   public:
-    RunMessages(std::ostream& err, TextRunWindow& window) : messages_(err), window_(window) {}
+    RunMessages(std::ostream& err, TextRunProgress& progress)
+        : messages_(err), progress_(progress) {}
     MessageAnswer Show(const Message& message) override {
-        window_.ClearLine();
+        progress_.ClearLine();
         return messages_.Show(message);
     }
 
   private:
     TextMessageBoxes messages_;
-    TextRunWindow& window_;
+    TextRunProgress& progress_;
 };
 
 // The report template for the installed word processor, asked as start-up
@@ -164,28 +164,26 @@ int StandardErrorColumns() {
     return size.ws_col;
 }
 
-TextRunWindow::TextRunWindow(ProgressDisplay display, ExamineeList& list, ReportOutput output,
-                             std::string reportFolder)
-    : display_(display), list_(list), output_(output), reportFolder_(std::move(reportFolder)) {}
+TextRunProgress::TextRunProgress(ProgressDisplay display) : display_(display) {}
 
-void TextRunWindow::SetCancelRequested(bool requested) {
+void TextRunProgress::SetCancelRequested(bool requested) {
     interrupted = requested ? 1 : 0;
 }
 
-bool TextRunWindow::CancelRequested() const {
+bool TextRunProgress::CancelRequested() const {
     return interrupted != 0;
 }
 
-double TextRunWindow::Value(ProgressBar bar) const {
+double TextRunProgress::Value(ProgressBar bar) const {
     return values_[static_cast<int>(bar)];
 }
 
-void TextRunWindow::SetValue(ProgressBar bar, double value) {
+void TextRunProgress::SetValue(ProgressBar bar, double value) {
     values_[static_cast<int>(bar)] = value;
     Draw(false);
 }
 
-void TextRunWindow::SetStatus(const std::string& text) {
+void TextRunProgress::SetStatus(const std::string& text) {
     // The status names the examinee as the examinee file has it.
     const std::string shown = EscapeControlCharacters(text);
     const bool changed = shown != status_;
@@ -207,34 +205,30 @@ void TextRunWindow::SetStatus(const std::string& text) {
     }
 }
 
-void TextRunWindow::YieldToEvents() {
+void TextRunProgress::YieldToEvents() {
     Draw(false);
 }
 
-void TextRunWindow::SetCountText(const std::string& text) {
+void TextRunProgress::SetCountText(const std::string& text) {
     count_ = text;
 }
 
-void TextRunWindow::ShowCount(bool visible) {
+void TextRunProgress::ShowCount(bool visible) {
     countVisible_ = visible;
 }
 
-void TextRunWindow::SetProgressMaximum(ProgressBar bar, double maximum) {
+void TextRunProgress::SetProgressMaximum(ProgressBar bar, double maximum) {
     maximum_[static_cast<int>(bar)] = maximum;
 }
 
-void TextRunWindow::ShowProgressBars(bool visible) {
+void TextRunProgress::ShowProgressBars(bool visible) {
     barsVisible_ = visible;
     if (!visible) {
         ClearLine();
     }
 }
 
-void TextRunWindow::Pause(std::chrono::milliseconds duration) {
-    std::this_thread::sleep_for(duration);
-}
-
-void TextRunWindow::ClearLine() {
+void TextRunProgress::ClearLine() {
     if (lineShown_) {
         display_.err << "\r\x1b[K";
         display_.err.flush();
@@ -245,7 +239,7 @@ void TextRunWindow::ClearLine() {
 // "[2 of 5  35%] Processing Mary Smith:  Scoring" as a plain line; on a
 // terminal "2 of 5 [#######.............]  35% | 12% Processing ...", the
 // second figure being the current examinee's share.
-std::string TextRunWindow::ProgressText() const {
+std::string TextRunProgress::ProgressText() const {
     const int overall = Percent(Value(ProgressBar::Overall), maximum_[0]);
     const int examinee = Percent(Value(ProgressBar::Examinee), maximum_[1]);
     const std::string count = countVisible_ ? count_ : std::string();
@@ -263,7 +257,7 @@ std::string TextRunWindow::ProgressText() const {
     return line;
 }
 
-void TextRunWindow::Draw(bool now) {
+void TextRunProgress::Draw(bool now) {
     if (display_.terminalColumns == 0 || !barsVisible_ || display_.quiet) {
         return;
     }
@@ -322,8 +316,9 @@ ReportsMade RunReports(const ReportRequest& request, const std::vector<std::stri
         results.records[entry.line].report = ReportOutcome{};
     }
 
-    TextRunWindow window(display, list, request.output, request.reportFolder);
-    RunMessages messages(display.err, window);
+    TextRunProgress progress(display);
+    const FixedReportChoice choice(request.output, request.reportFolder);
+    RunMessages messages(display.err, progress);
     const InterruptAsCancel interrupt;
     ReportsMade made;
     for (std::int32_t row = 0; row < list.RowCount(); ++row) {
@@ -347,8 +342,8 @@ ReportsMade RunReports(const ReportRequest& request, const std::vector<std::stri
 
     const ScoringRunSetup setup{examinees, occupations, request.examineeFile, appFolder,
                                 templateName};
-    const auto result = ScoringRun(window, messages, wordFactory, setup);
-    if (window.CancelRequested()) {
+    const auto result = ScoringRun({progress, list, choice}, messages, wordFactory, setup);
+    if (progress.CancelRequested()) {
         display.err << "zorv score: scoring was cancelled.\n";
     }
 

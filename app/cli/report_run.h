@@ -50,16 +50,13 @@ struct ProgressDisplay {
     bool quiet = false;       // no progress at all; messages are still written
 };
 
-// The run's window on the command line.  Status texts and both bars go to
-// standard error; the other controls have nothing to show.  Its cancel flag
-// is the one Ctrl-C sets (see InterruptAsCancel).
-class TextRunWindow : public ScoringRunWindow {
+// The run's progress on the command line.  Status texts and both bars go to
+// standard error.  Its cancel flag is the one Ctrl-C sets (see
+// InterruptAsCancel).
+class TextRunProgress : public RunProgress {
   public:
-    TextRunWindow(ProgressDisplay display, ExamineeList& list, ReportOutput output,
-                  std::string reportFolder);
+    explicit TextRunProgress(ProgressDisplay display);
 
-    ExamineeList& List() override { return list_; }
-    void SetListPointerToDefault() override {}
     void SetCancelRequested(bool requested) override;
     bool CancelRequested() const override;
 
@@ -68,20 +65,10 @@ class TextRunWindow : public ScoringRunWindow {
     void SetStatus(const std::string& text) override;
     void YieldToEvents() override;
 
-    void SetStatusToolTip(const std::string&) override {}
     void SetCountText(const std::string& text) override;
     void ShowCount(bool visible) override;
     void SetProgressMaximum(ProgressBar bar, double maximum) override;
     void ShowProgressBars(bool visible) override;
-    ReportOutput Output() const override { return output_; }
-    std::string ReportFolder() const override { return reportFolder_; }
-    void ShowCancelWindow() override {}
-    void HideCancelWindow() override {}
-    void UnloadCancelWindow() override {}
-    void EnableScoreButton(bool) override {}
-    void EnableMainWindow(bool) override {}
-    void ShowMainWindow(bool) override {}
-    void Pause(std::chrono::milliseconds duration) override;
 
     // Takes the progress line off the terminal (before a message); the next
     // change draws it again.
@@ -92,9 +79,6 @@ class TextRunWindow : public ScoringRunWindow {
     void Draw(bool now);
 
     ProgressDisplay display_;
-    ExamineeList& list_;
-    ReportOutput output_;
-    std::string reportFolder_;
     double values_[2] = {0, 0};
     double maximum_[2] = {0, 0};
     std::string status_;
@@ -109,7 +93,7 @@ class TextRunWindow : public ScoringRunWindow {
 
 // While it lives, Ctrl-C (SIGINT) sets the cancel flag instead of ending the
 // program; a second Ctrl-C ends it at once.  The flag is the one
-// TextRunWindow reads.
+// TextRunProgress reads.
 class InterruptAsCancel {
   public:
     InterruptAsCancel();

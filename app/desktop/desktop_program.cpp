@@ -83,6 +83,30 @@ const char* MissingPart(const DesktopParts& parts) {
     return nullptr;
 }
 
+// The names the settings, the window titles and --version go by.
+void NameApplication() {
+    QApplication::setApplicationName(QString::fromUtf8(kProgramName));
+    QApplication::setOrganizationName(QString::fromUtf8(kProgramName));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(ui::kApplicationTitle));
+    QApplication::setApplicationVersion(QStringLiteral(ZORV_VERSION));
+}
+
+// The main window (when there is one yet), restored, and above it the
+// window that waits for the user, if any (a start-up window or a dialog).
+void BringToFront(ui::MainWindow* mainWindow) {
+    if (mainWindow != nullptr) {
+        if (mainWindow->isMinimized()) {
+            mainWindow->showNormal();
+        }
+        mainWindow->raise();
+        mainWindow->activateWindow();
+    }
+    if (QWidget* waiting = QApplication::activeModalWidget()) {
+        waiting->raise();
+        waiting->activateWindow();
+    }
+}
+
 }  // namespace
 
 bool DisplayChosen(int argc, const char* const* argv) {
@@ -120,10 +144,7 @@ int RunDesktopProgram(int argc, char** argv,
                   << kProgramUsage;
         return 1;
     }
-    QApplication::setApplicationName(QString::fromUtf8(kProgramName));
-    QApplication::setOrganizationName(QString::fromUtf8(kProgramName));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ui::kApplicationTitle));
-    QApplication::setApplicationVersion(QStringLiteral(ZORV_VERSION));
+    NameApplication();
 
     QtMessageBoxes messageBoxes;
     QtFileDialogs fileDialogs;
@@ -158,19 +179,7 @@ int RunDesktopProgram(int argc, char** argv,
     // A later start brings this one to the front: the main window, restored,
     // and above it the window that waits for the user, if any (a start-up
     // window or a dialog).
-    instance.SetActivation([&mainWindow] {
-        if (mainWindow) {
-            if (mainWindow->isMinimized()) {
-                mainWindow->showNormal();
-            }
-            mainWindow->raise();
-            mainWindow->activateWindow();
-        }
-        if (QWidget* waiting = QApplication::activeModalWidget()) {
-            waiting->raise();
-            waiting->activateWindow();
-        }
-    });
+    instance.SetActivation([&mainWindow] { BringToFront(mainWindow.get()); });
 
     StartupState state;
     StartupDependencies dependencies{

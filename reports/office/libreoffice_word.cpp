@@ -13,9 +13,11 @@
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyExistException.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertyContainer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -35,7 +37,9 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XLayoutManager.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -576,6 +580,26 @@ void LibreOfficeWord::SetVisible(bool visible) {
     });
 }
 
+namespace {
+
+// Whether the office fell back to reading the file as plain text: what it
+// does with an empty file or one of noise, which is then no template at all.
+bool ReadAsPlainText(const Reference<css::lang::XComponent>& component) {
+    const Reference<css::frame::XModel> model(component, UNO_QUERY);
+    if (!model.is()) {
+        return false;
+    }
+    for (const auto& argument : model->getArgs()) {
+        rtl::OUString filter;
+        if (argument.Name == "FilterName" && (argument.Value >>= filter)) {
+            return filter == "Text" || filter.startsWith("Text (");
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void LibreOfficeWord::AddDocument(const std::string& templatePath) {
     impl_->Guard([&] {
         const auto cannotOpen = [&](const std::string& reason) {
@@ -595,6 +619,9 @@ void LibreOfficeWord::AddDocument(const std::string& templatePath) {
         if (::access(path.c_str(), R_OK) != 0) {
             throw cannotOpen("there is no permission to read it");
         }
+        if (fs::file_size(path, ec) == 0 && !ec) {
+            throw cannotOpen("it is empty");
+        }
         Reference<css::lang::XComponent> component;
         try {
             component = impl_->desktop->loadComponentFromURL(
@@ -610,14 +637,14 @@ void LibreOfficeWord::AddDocument(const std::string& templatePath) {
         } catch (const css::io::IOException&) {
         }
         const Reference<css::text::XTextDocument> text(component, UNO_QUERY);
-        if (!text.is()) {
+        if (!text.is() || ReadAsPlainText(component)) {
             if (impl_->Gone()) {
                 throw impl_->GoneError();
             }
             if (const Reference<css::util::XCloseable> other{component, UNO_QUERY}; other.is()) {
                 other->close(true);
             }
-            throw cannotOpen("LibreOffice cannot read it as a text document");
+            throw cannotOpen("LibreOffice cannot read it as a report template");
         }
         auto document = std::make_shared<office::OfficeDocument>();
         document->model.set(component, UNO_QUERY_THROW);
@@ -878,13 +905,58 @@ void LibreOfficeWord::SaveAs(const std::string& fileName) {
     });
 }
 
+void LibreOfficeWord::SetTitle(const std::string& title) {
+    impl_->Guard([&] {
+        auto& document = impl_->Active();
+        const auto text = office::ToOUString(title);
+        Reference<css::document::XDocumentPropertiesSupplier>(document.model, UNO_QUERY_THROW)
+            ->getDocumentProperties()
+            ->setTitle(text);
+        // The window of a shown report carries the same title.
+        if (const Reference<css::frame::XTitle> window(document.model, UNO_QUERY); window.is()) {
+            window->setTitle(text);
+        }
+        document.title = title;
+    });
+}
+
+namespace {
+
+// The file a report printed into a file goes to: `base` with " - " and the
+// ID that ends the document's title ("… (ID)") before its extension, and the
+// first free " - n" after that when the file is there, so that every report
+// of a run is kept.  The ID is reduced to characters that are safe in a file
+// name.
+std::string PrintFilePath(const std::string& base, const std::string& title) {
+    std::string id;
+    const auto open = title.rfind('(');
+    if (open != std::string::npos && !title.empty() && title.back() == ')') {
+        for (const char c : title.substr(open + 1, title.size() - open - 2)) {
+            const bool safe = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                              (c >= 'a' && c <= 'z') || c == '-' || c == '_';
+            id += safe ? c : '_';
+        }
+    }
+    const fs::path path(base);
+    const auto stem = (path.parent_path() / path.stem()).string() + (id.empty() ? "" : " - " + id);
+    const auto extension = path.extension().string();
+    std::string candidate = stem + extension;
+    std::error_code ec;
+    for (int n = 1; fs::exists(fs::symlink_status(candidate, ec)); ++n) {
+        candidate = stem + " - " + std::to_string(n) + extension;
+    }
+    return candidate;
+}
+
+}  // namespace
+
 void LibreOfficeWord::PrintOut() {
     impl_->Guard([&] {
-        const Reference<css::view::XPrintable> printable(impl_->Active().model, UNO_QUERY_THROW);
-        const auto& file = impl_->options.printToFile;
-        if (!file.empty()) {
+        auto& document = impl_->Active();
+        const Reference<css::view::XPrintable> printable(document.model, UNO_QUERY_THROW);
+        if (!impl_->options.printToFile.empty()) {
+            const auto file = PrintFilePath(impl_->options.printToFile, document.title);
             std::error_code ec;
-            fs::remove(file, ec);
             printable->print(office::Properties({
                 {"Wait", Any(true)},
                 {"FileName", Any(office::ToOUString(file))},
@@ -1004,6 +1076,30 @@ std::map<std::string, int> LibreOfficeWord::NamedShapeWidths() {
     });
 }
 
+std::map<std::string, std::string> LibreOfficeWord::UserProperties() {
+    return impl_->Guard([&] {
+        std::map<std::string, std::string> values;
+        const Reference<css::document::XDocumentPropertiesSupplier> supplier(impl_->Active().model,
+                                                                             UNO_QUERY_THROW);
+        const Reference<css::beans::XPropertySet> properties(
+            supplier->getDocumentProperties()->getUserDefinedProperties(), UNO_QUERY_THROW);
+        for (const auto& property : properties->getPropertySetInfo()->getProperties()) {
+            rtl::OUString text;
+            values[office::ToUtf8(property.Name)] =
+                (properties->getPropertyValue(property.Name) >>= text) ? office::ToUtf8(text) : "?";
+        }
+        return values;
+    });
+}
+
+std::string LibreOfficeWord::Title() {
+    return impl_->Guard([&] {
+        const Reference<css::document::XDocumentPropertiesSupplier> supplier(impl_->Active().model,
+                                                                             UNO_QUERY_THROW);
+        return office::ToUtf8(supplier->getDocumentProperties()->getTitle());
+    });
+}
+
 LibreOfficeWord::WindowState LibreOfficeWord::ActiveWindowState() {
     return impl_->Guard([&] {
         WindowState state;
@@ -1011,6 +1107,11 @@ LibreOfficeWord::WindowState LibreOfficeWord::ActiveWindowState() {
         state.visible = Reference<css::awt::XWindow2>(window, UNO_QUERY_THROW)->isVisible();
         state.maximized =
             Reference<css::awt::XTopWindow2>(window, UNO_QUERY_THROW)->getIsMaximized();
+        if (const Reference<css::frame::XTitle> title(office::FrameOf(impl_->Active().model),
+                                                      UNO_QUERY);
+            title.is()) {
+            state.title = office::ToUtf8(title->getTitle());
+        }
         return state;
     });
 }

@@ -28,7 +28,10 @@ struct LibreOfficeOptions {
     std::string soffice = "/usr/lib/libreoffice/program/soffice";
     // Where instance folders live; see office::DefaultProfileRoot.
     std::filesystem::path profileRoot;
-    // When set, PrintOut prints into this file (PDF) instead of the printer.
+    // When set, PrintOut prints into a PDF file instead of the printer: this
+    // path with " - " and the examinee's ID (from the document's title)
+    // before its extension, and " - n" after that for the first n free when
+    // that file is there already.  No file is replaced.
     std::string printToFile;
     // How long one call to the office, its start included, may take: an office
     // that does not answer by then is ended and taken as gone.
@@ -81,6 +84,7 @@ class LibreOfficeWord : public WordApplication {
     void Run(const std::string& name) override;
     void AddTextProperty(const std::string& name) override;
     void SetProperty(const std::string& name, const std::string& value) override;
+    void SetTitle(const std::string& title) override;
     void SetVariable(const std::string& name, std::int16_t value) override;
 
     void GoToBookmark(const std::string& name) override;
@@ -110,13 +114,17 @@ class LibreOfficeWord : public WordApplication {
     bool Headless() const;
 
     // For tests: in the active document, the text from bookmark `name` to
-    // the end of its paragraph; the widths (1/100 mm) of its named shapes; the
+    // the end of its paragraph; the widths (1/100 mm) of its named shapes; its
+    // custom properties (values that are not text read as "?"); its title; the
     // state of its window.
     std::string TextAfterBookmark(const std::string& name);
     std::map<std::string, int> NamedShapeWidths();
+    std::map<std::string, std::string> UserProperties();
+    std::string Title();
     struct WindowState {
         bool visible = false;
         bool maximized = false;
+        std::string title;  // the frame's, as its window shows it
     };
     WindowState ActiveWindowState();
 
@@ -156,6 +164,7 @@ class LibreOfficeWordOnDemand : public WordApplication {
     void Run(const std::string& name) override;
     void AddTextProperty(const std::string& name) override;
     void SetProperty(const std::string& name, const std::string& value) override;
+    void SetTitle(const std::string& title) override;
     void SetVariable(const std::string& name, std::int16_t value) override;
     void GoToBookmark(const std::string& name) override;
     void TypeText(const std::string& text) override;

@@ -96,6 +96,10 @@ void LibreOfficeWordOnDemand::EndKeyLineExtend() {
 void LibreOfficeWordOnDemand::SaveAs(const std::string& fileName) {
     Office().SaveAs(fileName);
 }
+void LibreOfficeWordOnDemand::SetTitle(const std::string& title) {
+    Office().SetTitle(title);
+}
+
 void LibreOfficeWordOnDemand::PrintOut() {
     Office().PrintOut();
 }

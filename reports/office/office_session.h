@@ -15,10 +15,10 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/script/provider/XScript.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
-#include <com/sun/star/script/provider/XScript.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/view/XLineCursor.hpp>
 #include <filesystem>
@@ -77,6 +77,9 @@ struct OfficeDocument {
     // The document variables set or read so far (their user field masters),
     // by name, so that setting and reading one again is a single call.
     std::map<std::string, css::uno::Reference<css::beans::XPropertySet>> variables;
+
+    // The title set through SetTitle, as given.
+    std::string title;
 
   private:
     css::uno::Reference<css::text::XTextViewCursor> viewCursor_;

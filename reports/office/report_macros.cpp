@@ -6,9 +6,12 @@
 #include <cctype>
 #include <chrono>
 #include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/Property.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyContainer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -115,6 +118,33 @@ void RemoveUnusedZoneRows(office::OfficeDocument& document) {
         }
         if (lastFilled > 0 && lastFilled + 1 < data.getLength()) {
             table->getRows()->removeByIndex(lastFilled + 1, data.getLength() - lastFilled - 1);
+        }
+    }
+}
+
+css::uno::Reference<css::beans::XPropertyContainer> UserProperties(
+    office::OfficeDocument& document) {
+    const Reference<css::document::XDocumentPropertiesSupplier> supplier(document.model,
+                                                                         UNO_QUERY_THROW);
+    return supplier->getDocumentProperties()->getUserDefinedProperties();
+}
+
+void ClearTransfer(office::OfficeDocument& document) {
+    const Reference<css::beans::XPropertySet> properties(UserProperties(document), UNO_QUERY_THROW);
+    properties->setPropertyValue(office::ToOUString(std::string(report::kTransferProperty)),
+                                 Any(rtl::OUString()));
+}
+
+// A report keeps no custom property of its own but "Transfer": whatever the
+// template or its import brought along (the template's application version,
+// for one) goes.
+void RemoveUserPropertiesButTransfer(office::OfficeDocument& document) {
+    const auto container = UserProperties(document);
+    const Reference<css::beans::XPropertySet> properties(container, UNO_QUERY_THROW);
+    const auto transfer = office::ToOUString(std::string(report::kTransferProperty));
+    for (const auto& property : properties->getPropertySetInfo()->getProperties()) {
+        if (property.Name != transfer) {
+            container->removeProperty(property.Name);
         }
     }
 }
@@ -243,6 +273,9 @@ void LibreOfficeWord::Impl::RunMacro(const std::string& name) {
          [](Impl& impl, office::OfficeDocument& document) {
              const auto transfer = std::string(
                  TrimBlanks(impl.ReadProperty(document, std::string(report::kTransferProperty))));
+             // The folder's path has done its work: it leaves the report now,
+             // so that no saved or printed report carries the user's folders.
+             ClearTransfer(document);
              std::error_code ec;
              if (transfer.empty() || !fs::is_directory(transfer, ec)) {
                  throw ZorvError(errors::kPathNotFound,
@@ -261,6 +294,7 @@ void LibreOfficeWord::Impl::RunMacro(const std::string& name) {
              const auto properties = supplier->getDocumentProperties();
              properties->setTemplateName("");
              properties->setTemplateURL("");
+             RemoveUserPropertiesButTransfer(document);
          }},
         // Reports made here never refuse to be closed, so there is nothing to
         // lift.

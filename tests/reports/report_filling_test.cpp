@@ -53,6 +53,9 @@ TEST(InsertIdentification, TypesNameWithIdAndTestDateInUtf8) {
     EXPECT_EQ(word.typed["TestDate"], "11/15/2023");
     EXPECT_EQ(word.CallsStartingWith("GoToBookmark"),
               (std::vector<std::string>{"GoToBookmark Name", "GoToBookmark TestDate"}));
+    EXPECT_EQ(word.CallsStartingWith("SetTitle"),
+              (std::vector<std::string>{"SetTitle Score Report — Jos\xC3\xA9 Q. M\xC3\xBCller "
+                                        "(000987654)"}));
 }
 
 TEST(InsertIdentification, KeepsTheLeadingBlankOfAnEmptyFirstName) {
@@ -295,6 +298,59 @@ TEST(InsertPercentiles, TheOfficeGoneEndsTheFillerWithItsNumber) {
     }
     EXPECT_EQ(word.macroRuns.size(), 2u);
     EXPECT_DOUBLE_EQ(progress.examinee, 2 / 9.0 * 50);
+}
+
+TEST(InsertNotes, EachNoteIsTypedExactlyWhereItApplies) {
+    const std::string blank3 = " Part 3 was left blank, so no occupations could be matched.";
+    const std::string correction(report::kCorrectionNoteText);
+    const std::string six(report::kSixAbilitiesNoteText);
+    struct Case {
+        const char* name;
+        PartOmittedFlags omitted;
+        RawScores raw;  // as conversion left it; parts 4 to 6 right 30, 50, 20
+        bool handTasks;
+        std::string rawScoreNotes;  // "-": not typed
+        std::string matchNote;
+    };
+    const RawScores plain = {10, 11, 12, 30, 50, 20, 80, 60, 70, 30, 40};
+    RawScores fewerIn5 = plain;
+    fewerIn5[4] = 47;
+    const Case cases[] = {
+        {"nothing to say", {}, plain, true, "-", "-"},
+        {"part 3 blank", {false, false, true}, plain, true, blank3, "-"},
+        {"parts 2 and 3 blank",
+         {false, true, true},
+         plain,
+         true,
+         " Parts 2 and 3 were left blank, so no occupations could be matched.",
+         "-"},
+        {"parts 1, 2 and 6 blank",
+         {true, true, false, false, false, true},
+         plain,
+         true,
+         " Parts 1, 2 and 6 were left blank, so no occupations could be matched.",
+         "-"},
+        {"part 5 corrected", {}, fewerIn5, true, correction, "-"},
+        {"blank and corrected", {false, false, true}, fewerIn5, true, blank3 + correction, "-"},
+        {"no hand tasks", {}, plain, false, "-", six},
+        // Nothing was matched: the blank part says why, not the hand tasks.
+        {"no hand tasks, part 3 blank", {false, false, true}, plain, false, blank3, "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AbilityScores abilities = {90, 95, 100, 105, 110, 115, 120, 125, 130};
+        if (!c.handTasks) {
+            abilities[6] = abilities[7] = abilities[8] = MissingScore;
+        }
+        RecordingWord word;
+        InsertNotes(word, c.raw, {30, 50, 20}, c.omitted, abilities);
+        const auto typed = [&](std::string_view bookmark) {
+            const auto found = word.typed.find(std::string(bookmark));
+            return found == word.typed.end() ? std::string("-") : found->second;
+        };
+        EXPECT_EQ(typed(report::kRawScoreNotesBookmark), c.rawScoreNotes);
+        EXPECT_EQ(typed(report::kMatchNoteBookmark), c.matchNote);
+    }
 }
 
 TEST(WordErrorTexts, TheWordProcessorsNumbersGetTheirTextsOnceAdded) {

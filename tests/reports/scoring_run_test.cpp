@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -85,7 +86,7 @@ struct Harness {
     std::vector<std::string> records;
     ExamineeCollection examinees;
     OccupationTable occupations = SmallTable();
-    const std::string appFolder = "/opt/zorv";
+    std::string appFolder = "/opt/zorv";
     const std::string examineeFile = "/data/exams.dat";
 
     // One list row per record, marked where `marks` says so.
@@ -110,7 +111,7 @@ struct Harness {
 
     ScoringRunResult RunScoring() {
         const ScoringRunSetup setup{examinees, occupations, examineeFile, appFolder, "Report.dotm"};
-        return ScoringRun(window, messages, words, setup);
+        return ScoringRun(window.Roles(), messages, words, setup);
     }
 
     std::vector<bool> Marks() const {
@@ -136,9 +137,9 @@ struct Harness {
     }
     // The log without the fillers' own calls, the bars and yields.
     std::vector<std::string> Steps() const {
-        static const std::vector<std::string> left = {"GoToBookmark", "TypeText",
-                                                      "HomeKeyLine",  "EndKeyLineExtend",
-                                                      "SetVariable",  "Run Insert"};
+        static const std::vector<std::string> left = {
+            "GoToBookmark", "TypeText",   "HomeKeyLine", "EndKeyLineExtend",
+            "SetVariable",  "Run Insert", "SetTitle"};
         std::vector<std::string> steps;
         for (const auto& event : log) {
             if (event == "yield" || event.rfind("overall ", 0) == 0 ||
@@ -507,6 +508,34 @@ TEST(ScoringRun, ErrorTable) {
     }
 }
 
+// A template in its place that the word processor cannot open is told as
+// unusable, with what the word processor said, and ends the run before any
+// report: the marks stay.
+TEST(ScoringRun, ADamagedTemplateIsToldAsUnusableNotAsMissing) {
+    Harness h;
+    TempDir program;
+    h.appFolder = program.path().string();
+    std::ofstream(program.path() / "Report.dotm") << "noise";
+    h.LoadMarked(Records(2));
+    h.words.onCall = [&](int, RecordingWord&, const std::string& call) {
+        if (call.rfind("AddDocument", 0) == 0) {
+            throw ZorvError(word_errors::kTemplateNotOpened, "It cannot be read.");
+        }
+    };
+    h.RunScoring();
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    const auto& shown = h.messages.shown[0];
+    EXPECT_EQ(shown.title, "Vocarra® Aptivane Scoring Program:  Report Template Cannot Be Used");
+    EXPECT_EQ(shown.text, "The template '" + (program.path() / "Report.dotm").string() +
+                              "' is there, but it cannot be used: it may be empty, cut short or "
+                              "damaged.  No report was made.  Put back an undamaged copy of "
+                              "'Report.dotm', or reinstall the application.\r\n\r\nIt cannot "
+                              "be read.");
+    EXPECT_EQ(h.Marks(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(h.words.created, 1);
+    EXPECT_EQ(h.words.alive, 0);
+}
+
 TEST_F(ScoringRunTest, MessagesOfTheErrorTableWordForWord) {
     LoadMarked(Records(1));
     words.onCall = [&](int, RecordingWord&, const std::string& call) {
@@ -845,6 +874,47 @@ TEST_F(ScoringRunTest, AFolderNotHandedOverNeverGetsABareFileName) {
     EXPECT_EQ(
         Count("word1 SaveAs " + reportFolder.path().string() + "/" + IdOf(records[0]) + ".doc"),
         1u);
+}
+
+// A face without windows (the command line) gives the run no windows role.
+// Its reports are typed and saved as the main window's are, and nothing is
+// asked of windows it does not have.
+TEST(ScoringRun, AFaceWithoutWindowsGetsTheSameReports) {
+    const auto lines = Records(2);
+    const auto typed = [](const std::vector<std::string>& log) {
+        std::vector<std::string> texts;
+        for (const auto& event : log) {
+            if (event.find(" TypeText ") != std::string::npos ||
+                event.find(" SetVariable ") != std::string::npos ||
+                event.find(" SaveAs ") != std::string::npos) {
+                texts.push_back(event);
+            }
+        }
+        return texts;
+    };
+
+    Harness withWindows;
+    withWindows.LoadMarked(lines);
+    withWindows.RunScoring();
+
+    Harness without;
+    without.LoadMarked(lines);
+    const FixedReportChoice choice(ReportOutput::Save, without.window.reportFolder);
+    const ScoringRunSetup setup{without.examinees, without.occupations, without.examineeFile,
+                                without.appFolder, "Report.dotm"};
+    const auto result = ScoringRun({without.window, without.window.list, choice}, without.messages,
+                                   without.words, setup);
+
+    EXPECT_TRUE(result.EveryExamineeFinished());
+    EXPECT_EQ(without.Marks(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(without.words.alive, 0);
+    EXPECT_FALSE(typed(without.log).empty());
+    EXPECT_EQ(typed(without.log), typed(withWindows.log));
+    // The windows' calls went nowhere.
+    EXPECT_EQ(without.window.cancelWindow, "not loaded");
+    EXPECT_FALSE(without.window.scoreButton.has_value());
+    EXPECT_EQ(without.CountStartingWith("main window"), 0u);
+    EXPECT_EQ(without.Count("list pointer default"), 0u);
 }
 
 }  // namespace

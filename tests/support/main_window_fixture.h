@@ -68,16 +68,16 @@ class MainWindowFixture : public ::testing::Test {
 
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
-        for (std::int32_t row = 0; row < window.MList1().RowCount(); ++row) {
-            rows.push_back(window.MList1().RowText(row));
+        for (std::int32_t row = 0; row < window.examineeList().RowCount(); ++row) {
+            rows.push_back(window.examineeList().RowText(row));
         }
         return rows;
     }
 
     std::vector<std::int32_t> HighlightedRows() {
         std::vector<std::int32_t> rows;
-        for (std::int32_t row = 0; row < window.MList1().RowCount(); ++row) {
-            if (window.MList1().Highlighted(row)) {
+        for (std::int32_t row = 0; row < window.examineeList().RowCount(); ++row) {
+            if (window.examineeList().Highlighted(row)) {
                 rows.push_back(row);
             }
         }

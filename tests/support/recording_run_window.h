@@ -1,5 +1,5 @@
-// Doubles for the scoring run: a window that keeps the state of every
-// control the run drives and logs each call in order, and a word-processor
+// Doubles for the scoring run: a window that plays every role of the run,
+// keeps the state of every control the run drives and logs each call in order, and a word-processor
 // factory whose recording instances log their calls into the same log.
 #pragma once
 
@@ -17,7 +17,7 @@
 
 namespace zorv::testing {
 
-class RecordingRunWindow : public ScoringRunWindow {
+class RecordingRunWindow : public RunProgress, public ReportChoice, public RunWindows {
   public:
     explicit RecordingRunWindow(std::vector<std::string>& log) : log_(log) {}
 
@@ -46,7 +46,8 @@ class RecordingRunWindow : public ScoringRunWindow {
     std::function<void()> onYield;
     std::function<void()> onPause;
 
-    ExamineeList& List() override { return list; }
+    ScoringRunRoles Roles() { return {*this, list, *this, this}; }
+
     void SetListPointerToDefault() override { Log("list pointer default"); }
     void SetCancelRequested(bool requested) override {
         cancel = requested;

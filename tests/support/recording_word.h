@@ -125,6 +125,7 @@ class RecordingWord : public WordApplication {
     void HomeKeyLine() override { Record("HomeKeyLine"); }
     void EndKeyLineExtend() override { Record("EndKeyLineExtend"); }
     void SaveAs(const std::string& fileName) override { Record("SaveAs " + fileName); }
+    void SetTitle(const std::string& title) override { Record("SetTitle " + title); }
     void PrintOut() override { Record("PrintOut"); }
     void CloseActiveDocument() override {
         Record("CloseActiveDocument");

@@ -36,6 +36,7 @@ class ScriptedWord : public WordApplication {
     void HomeKeyLine() override { Unexpected(); }
     void EndKeyLineExtend() override { Unexpected(); }
     void SaveAs(const std::string&) override { Unexpected(); }
+    void SetTitle(const std::string&) override { Unexpected(); }
     void PrintOut() override { Unexpected(); }
     void CloseActiveDocument() override { Unexpected(); }
     void EnableFirstMenu() override { Unexpected(); }

@@ -42,10 +42,20 @@ std::vector<TopWindow> TopWindows() {
         window.y = attributes.y;
         window.width = attributes.width;
         window.height = attributes.height;
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            window.title = name;
-            XFree(name);
+        // In UTF-8 whatever the encoding the window set (a title with
+        // characters beyond Latin-1 comes as compound text).
+        XTextProperty name{};
+        if (XGetWMName(display, children[i], &name) != 0 && name.value != nullptr) {
+            char** list = nullptr;
+            int texts = 0;
+            if (Xutf8TextPropertyToTextList(display, &name, &list, &texts) >= Success &&
+                list != nullptr) {
+                if (texts > 0) {
+                    window.title = list[0];
+                }
+                XFreeStringList(list);
+            }
+            XFree(name.value);
         }
         Window transientFor = 0;
         if (XGetTransientForHint(display, children[i], &transientFor) != 0) {

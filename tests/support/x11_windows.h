@@ -13,7 +13,7 @@ namespace zorv::testing::x11 {
 
 struct TopWindow {
     unsigned long id = 0;
-    std::string title;  // WM_NAME
+    std::string title;  // WM_NAME, in UTF-8
     bool viewable = false;
     int x = 0;
     int y = 0;

@@ -35,21 +35,21 @@ TEST(AboutScreen, ActivationFillsTheTextsAndFocusesOk) {
     EXPECT_FALSE(about.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(about.palette().color(QPalette::Window), QColor(0, 128, 128));
     // Loaded but not yet activated: the texts are still empty.
-    EXPECT_TRUE(about.Label2().text().isEmpty());
+    EXPECT_TRUE(about.versionLabel().text().isEmpty());
 
     Activate(about);
     ASSERT_TRUE(about.isActiveWindow());
-    EXPECT_EQ(about.Label2().text(), QStringLiteral("Version 4.2"));
-    EXPECT_EQ(about.Label3().text(), QStringLiteral("December 2, 2012"));
-    EXPECT_EQ(about.Label9(0).text(),
+    EXPECT_EQ(about.versionLabel().text(), QStringLiteral("Version 4.2"));
+    EXPECT_EQ(about.dateLabel().text(), QStringLiteral("December 2, 2012"));
+    EXPECT_EQ(about.copyrightLabel(0).text(),
               QString::fromUtf8("Copyright © 2012 Vocarra.  All rights reserved."));
-    EXPECT_EQ(about.Label9(1).text(),
+    EXPECT_EQ(about.copyrightLabel(1).text(),
               QString::fromUtf8("Portions copyright © 1996-2012 Vellmoor Software."));
-    EXPECT_EQ(about.Label9(2).text(),
+    EXPECT_EQ(about.copyrightLabel(2).text(),
               QStringLiteral("Uses Qt, LibreOffice and mdbtools, each under its own licence."));
-    EXPECT_TRUE(about.cmdOk().hasFocus());
-    EXPECT_EQ(about.cmdOk().text(), QStringLiteral("&Ok"));
-    EXPECT_EQ(about.cmdSysInfo().text(), QStringLiteral("&System Info..."));
+    EXPECT_TRUE(about.okButton().hasFocus());
+    EXPECT_EQ(about.okButton().text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(about.systemInfoButton().text(), QStringLiteral("&System Info..."));
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label1_0"))->text(),
               QStringLiteral("Vocarra   Aptivane Scoring Program"));
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label4"))->text(),
@@ -63,16 +63,16 @@ TEST(AboutScreen, EscapeClosesItWhereverTheFocusIs) {
     for (const bool onSysInfo : {false, true}) {
         AboutScreen about(messages, kProgramFolder);
         Activate(about);
-        QWidget* target = onSysInfo ? static_cast<QWidget*>(&about.cmdSysInfo()) : &about;
+        QWidget* target = onSysInfo ? static_cast<QWidget*>(&about.systemInfoButton()) : &about;
         QTest::keyClick(target, Qt::Key_Escape);
         EXPECT_FALSE(about.isVisible()) << onSysInfo;
     }
     // Other keys pass on and leave it open.
     AboutScreen about(messages, kProgramFolder);
     Activate(about);
-    QTest::keyClick(&about.cmdSysInfo(), Qt::Key_A);
+    QTest::keyClick(&about.systemInfoButton(), Qt::Key_A);
     EXPECT_TRUE(about.isVisible());
-    about.cmdOk().click();
+    about.okButton().click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -120,11 +120,11 @@ TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
     EXPECT_EQ(window.BeginProfilingButton().text(), QStringLiteral("Create Score Reports"));
     EXPECT_EQ(window.BeginProfilingButton().geometry(), QRect(410, 338, 137, 81));
     EXPECT_EQ(window.SelectFolder().text(), QStringLiteral("Select Folder Where to Save Reports"));
-    EXPECT_TRUE(window.txtReportFolder().isReadOnly());
-    EXPECT_EQ(window.MList1().geometry(), QRect(16, 127, 377, 177));
-    EXPECT_TRUE(window.ProgressBar1().isHidden());
-    EXPECT_TRUE(window.ProgressBar2().isHidden());
-    EXPECT_EQ(window.ProgressBar1().geometry(), QRect(0, 427, 568, 15));
+    EXPECT_TRUE(window.reportFolderField().isReadOnly());
+    EXPECT_EQ(window.examineeList().geometry(), QRect(16, 127, 377, 177));
+    EXPECT_TRUE(window.overallProgress().isHidden());
+    EXPECT_TRUE(window.examineeProgress().isHidden());
+    EXPECT_EQ(window.overallProgress().geometry(), QRect(0, 427, 568, 15));
     EXPECT_EQ(window.StatusPanel().text(), QStringLiteral("Ready"));
     EXPECT_TRUE(window.CountPanel().isHidden());
     EXPECT_EQ(window.StatusBar().geometry(), QRect(0, 453, 568, 25));
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsInOrderWithKeysAndTooltips) {
-    const QList<QAction*> buttons = window.Toolbar1().actions();
+    const QList<QAction*> buttons = window.toolbar().actions();
     ASSERT_EQ(buttons.size(), 3);
     const char* keys[] = {"Exit", "Open", "Help"};
     const char* tooltips[] = {"Exit the Aptivane Scoring Program",

@@ -62,7 +62,7 @@ TEST_F(CancelScoringTest, IsLaidOutWithItsTextsAndCentredOverTheMainWindow) {
     EXPECT_EQ(cancel.windowHandle()->transientParent(), window.windowHandle());
     EXPECT_EQ(cancel.frameGeometry().center(), window.frameGeometry().center());
 
-    QPushButton& button = cancel.cmdCancelScoring();
+    QPushButton& button = cancel.cancelScoringButton();
     EXPECT_EQ(button.text(), QStringLiteral("&Cancel Scoring"));
     EXPECT_EQ(button.toolTip(),
               QStringLiteral("Cancels the Scoring of Current and Remaining Examinees"));
@@ -72,7 +72,7 @@ TEST_F(CancelScoringTest, IsLaidOutWithItsTextsAndCentredOverTheMainWindow) {
     EXPECT_DOUBLE_EQ(button.font().pointSizeF(), 9.6);
     EXPECT_EQ(button.shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
 
-    QLabel& note = cancel.Label1();
+    QLabel& note = cancel.noteLabel();
     EXPECT_EQ(note.text(),
               QStringLiteral("Note:  It may take a few seconds after the button is clicked "
                              "before scoring stops."));
@@ -94,7 +94,7 @@ TEST_F(CancelScoringTest, NoOrEnterInTheQuestionLeavesTheRunGoingOn) {
     ExpectCancelQuestion(messages.shown[0]);
 
     messages.answers.push_back(MessageAnswer::No);
-    cancel.cmdCancelScoring().click();
+    cancel.cancelScoringButton().click();
     ASSERT_EQ(messages.shown.size(), 2u);
     ExpectCancelQuestion(messages.shown[1]);
 
@@ -109,7 +109,7 @@ TEST_F(CancelScoringTest, YesDuringTheRunsYieldSetsTheFlagUnloadsAndShowsTheMain
     window.hide();
     messages.answers.push_back(MessageAnswer::Yes);
     // The click waits among the window events that the run lets through.
-    QMetaObject::invokeMethod(&cancel.cmdCancelScoring(), &QPushButton::click,
+    QMetaObject::invokeMethod(&cancel.cancelScoringButton(), &QPushButton::click,
                               Qt::QueuedConnection);
     EXPECT_FALSE(Flag().IsRequested());
     QCoreApplication::processEvents();
@@ -135,7 +135,7 @@ TEST_F(CancelScoringTest, CannotBeClosedOtherThanByItsButton) {
     CancelScoring& cancel = Shown();
     EXPECT_FALSE(cancel.close());
     QTest::keyClick(&cancel, Qt::Key_Escape);
-    QTest::keyClick(&cancel.cmdCancelScoring(), Qt::Key_Escape);
+    QTest::keyClick(&cancel.cancelScoringButton(), Qt::Key_Escape);
     EXPECT_TRUE(cancel.isVisible());
     EXPECT_EQ(Host().Window(), &cancel);
     EXPECT_TRUE(messages.shown.empty());
@@ -146,9 +146,9 @@ TEST_F(CancelScoringTest, StaysUsableWhileTheMainWindowIsDisabled) {
     window.setEnabled(false);
     CancelScoring& cancel = Shown();
     EXPECT_TRUE(cancel.isEnabled());
-    EXPECT_TRUE(cancel.cmdCancelScoring().isEnabled());
+    EXPECT_TRUE(cancel.cancelScoringButton().isEnabled());
     messages.answers.push_back(MessageAnswer::Yes);
-    QTest::mouseClick(&cancel.cmdCancelScoring(), Qt::LeftButton);
+    QTest::mouseClick(&cancel.cancelScoringButton(), Qt::LeftButton);
     EXPECT_TRUE(Flag().IsRequested());
     EXPECT_EQ(Host().Window(), nullptr);
 }
@@ -203,7 +203,7 @@ TEST_F(CancelScoringTest, TheRealQuestionAnswersNoToEnter) {
         defaultButton = box->defaultButton() != nullptr ? box->defaultButton()->text() : QString();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    host.Window()->cmdCancelScoring().click();
+    host.Window()->cancelScoringButton().click();
     EXPECT_EQ(title, QStringLiteral("Cancel Scoring"));
     EXPECT_EQ(text, QStringLiteral("Do you want to cancel the scoring of this examinee and the "
                                    "remaining examinees?"));
@@ -216,7 +216,7 @@ TEST_F(CancelScoringTest, TheRealQuestionAnswersNoToEnter) {
         ASSERT_NE(box, nullptr);
         box->button(QMessageBox::Yes)->click();
     });
-    host.Window()->cmdCancelScoring().click();
+    host.Window()->cancelScoringButton().click();
     EXPECT_TRUE(flag.IsRequested());
     EXPECT_EQ(host.Window(), nullptr);
 }

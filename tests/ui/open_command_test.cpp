@@ -49,7 +49,7 @@ class OpenCommandTest : public testing::MainWindowFixture {
                                                   ValidRecord("000000012", "BOB", "SECOND"),
                                                   ValidRecord("000000013", "CAY", "THIRD")});
         Open(path);
-        EXPECT_EQ(window.MList1().RowCount(), 3);
+        EXPECT_EQ(window.examineeList().RowCount(), 3);
         messages.shown.clear();
         return path;
     }
@@ -62,7 +62,7 @@ class OpenCommandTest : public testing::MainWindowFixture {
         ASSERT_NE(window.examineeCollection().Find("000000012-2"), nullptr);
         EXPECT_EQ(window.examineeCollection().Find("000000012-2")->lastname(), "SECOND");
         EXPECT_EQ(window.ExamineeFilePath(), path);
-        EXPECT_EQ(window.txtReportFolder().text().toStdString(), folder.path().string());
+        EXPECT_EQ(window.reportFolderField().text().toStdString(), folder.path().string());
         EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
     }
 };
@@ -80,7 +80,7 @@ TEST_F(OpenCommandTest, ValidDistinctRecordsFillTheListInFileOrder) {
                                                 ":000987654:Jose Mu\xF1oz:000987654-2",
                                                 ":000000001: Prince:000000001-3"}));
     EXPECT_TRUE(HighlightedRows().empty());
-    EXPECT_EQ(window.MList1().CurrentRow(), -1);
+    EXPECT_EQ(window.examineeList().CurrentRow(), -1);
     const auto& collection = window.examineeCollection();
     ASSERT_EQ(collection.size(), 3u);
     for (const auto& [key, lastname] : {std::pair{"000123456-1", "SMITH"},
@@ -91,7 +91,7 @@ TEST_F(OpenCommandTest, ValidDistinctRecordsFillTheListInFileOrder) {
     }
     EXPECT_EQ(window.ExamineeFilePath(), path);
     const std::string folderPath = folder.path().string();
-    EXPECT_EQ(window.txtReportFolder().text().toStdString(), folderPath);
+    EXPECT_EQ(window.reportFolderField().text().toStdString(), folderPath);
     EXPECT_EQ(InitialDataDirectory(), folderPath);
     EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
     EXPECT_EQ(window.StatusPanel().toolTip(), QString());
@@ -159,7 +159,7 @@ TEST_F(OpenCommandTest, CancelInTheThirdValidationMessageLeavesAnEmptyList) {
         std::string before;
         if (loadedBefore) {
             LoadFirstFile();
-            window.MList1().SetRowText(0, "x" + window.MList1().RowText(0));
+            window.examineeList().SetRowText(0, "x" + window.examineeList().RowText(0));
             window.BeginProfilingButton().setEnabled(true);
         }
         messages.shown.clear();
@@ -170,7 +170,7 @@ TEST_F(OpenCommandTest, CancelInTheThirdValidationMessageLeavesAnEmptyList) {
         ExpectBadFormMessage(messages.shown[0], "One Bad", "000000001");
         ExpectBadFormMessage(messages.shown[1], "Two Bad", "000000003");
         ExpectBadFormMessage(messages.shown[2], "Three Bad", "000000005");
-        EXPECT_EQ(window.MList1().RowCount(), 0);
+        EXPECT_EQ(window.examineeList().RowCount(), 0);
         EXPECT_TRUE(window.examineeCollection().empty());
         EXPECT_EQ(window.ExamineeFilePath(), path);
         EXPECT_EQ(window.StatusPanel().text(), QStringLiteral("Ready"));
@@ -178,7 +178,7 @@ TEST_F(OpenCommandTest, CancelInTheThirdValidationMessageLeavesAnEmptyList) {
         // A blank report folder falls back to the program's folder; one
         // already chosen stays.
         const std::string expectedFolder = loadedBefore ? folder.path().string() : "/opt/zorv";
-        EXPECT_EQ(window.txtReportFolder().text().toStdString(), expectedFolder);
+        EXPECT_EQ(window.reportFolderField().text().toStdString(), expectedFolder);
         EXPECT_EQ(InitialDataDirectory(), expectedFolder);
     }
 }
@@ -191,22 +191,22 @@ TEST_F(OpenCommandTest, CancellingTheDialogKeepsLoadedExamineesUsable) {
 
     EXPECT_EQ(fileDialogs.requests.back().initialFolder, QStringLiteral("/elsewhere"));
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(window.MList1().RowCount(), 3);
-    EXPECT_EQ(window.MList1().RowText(1), "x:000000012:Bob Second:000000012-2");
+    EXPECT_EQ(window.examineeList().RowCount(), 3);
+    EXPECT_EQ(window.examineeList().RowText(1), "x:000000012:Bob Second:000000012-2");
     EXPECT_EQ(window.examineeCollection().size(), 3u);
     EXPECT_EQ(window.ExamineeFilePath(), path);
-    EXPECT_EQ(window.txtReportFolder().text().toStdString(), folder.path().string());
+    EXPECT_EQ(window.reportFolderField().text().toStdString(), folder.path().string());
     EXPECT_EQ(InitialDataDirectory(), "/elsewhere");
     EXPECT_TRUE(window.BeginProfilingButton().isEnabled());
     EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("CommonDialogWindow")), nullptr);
 }
 
 TEST_F(OpenCommandTest, CancellingTheDialogAtStartUpFallsBackToTheProgramsFolder) {
-    window.txtReportFolder().setText(QStringLiteral("   "));  // only blanks counts as empty
+    window.reportFolderField().setText(QStringLiteral("   "));  // only blanks counts as empty
     window.Load();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.MList1().RowCount(), 0);
-    EXPECT_EQ(window.txtReportFolder().text(), QStringLiteral("/opt/zorv"));
+    EXPECT_EQ(window.examineeList().RowCount(), 0);
+    EXPECT_EQ(window.reportFolderField().text(), QStringLiteral("/opt/zorv"));
     EXPECT_EQ(InitialDataDirectory(), "/opt/zorv");
     EXPECT_EQ(window.StatusPanel().text(), QStringLiteral("Ready"));
     EXPECT_EQ(window.ExamineeFilePath(), "");
@@ -220,7 +220,7 @@ TEST_F(OpenCommandTest, CancellingTheDialogAtStartUpFallsBackToTheProgramsFolder
                       QString::fromLatin1(ZORV_PROGRAM_DIR));
     atRoot.RunOpenCommand();
     EXPECT_EQ(fileDialogs.requests.back().initialFolder, QStringLiteral("/"));
-    EXPECT_EQ(atRoot.txtReportFolder().text(), QStringLiteral("/"));
+    EXPECT_EQ(atRoot.reportFolderField().text(), QStringLiteral("/"));
     EXPECT_EQ(rootSettings.ReadText("Startup", "Initial Data Directory", "<absent>"), "/");
 }
 
@@ -237,7 +237,7 @@ TEST_F(OpenCommandTest, AFileInTheRootFolderGivesTheRootAsReportFolder) {
     Open(path);
     std::filesystem::remove(path);
     EXPECT_EQ(Rows(), std::vector<std::string>{":000000001:Ann Root:000000001-1"});
-    EXPECT_EQ(window.txtReportFolder().text(), QStringLiteral("/"));
+    EXPECT_EQ(window.reportFolderField().text(), QStringLiteral("/"));
     EXPECT_EQ(InitialDataDirectory(), "/");
     EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
 }
@@ -248,7 +248,7 @@ TEST_F(OpenCommandTest, AnEmptyFileListsNothingButTakesTheFolder) {
     window.SelectAllButton().click();
     Open(path);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(window.MList1().RowCount(), 0);
+    EXPECT_EQ(window.examineeList().RowCount(), 0);
     EXPECT_TRUE(window.examineeCollection().empty());
     EXPECT_FALSE(window.BeginProfilingButton().isEnabled());
     EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
@@ -289,7 +289,7 @@ TEST_F(OpenCommandTest, AFileThatCannotBeReadChangesNothing) {
                      QString::fromLatin1(ZORV_PROGRAM_DIR));
     fileDialogs.answers.push_back(QStringLiteral("/proc/self/mem"));
     fresh.RunOpenCommand();
-    EXPECT_EQ(fresh.txtReportFolder().text(), QStringLiteral("/opt/zorv"));
+    EXPECT_EQ(fresh.reportFolderField().text(), QStringLiteral("/opt/zorv"));
     EXPECT_EQ(fresh.StatusPanel().text(), QStringLiteral("Ready"));
     EXPECT_EQ(fresh.ExamineeFilePath(), "");
 }
@@ -324,7 +324,7 @@ TEST_F(OpenCommandTest, AnOpenAskedForWhileOneRunsDoesNothing) {
     };
     window.OpenMenuItem().trigger();
     EXPECT_EQ(fileDialogs.requests.size(), 1u);
-    EXPECT_EQ(window.MList1().RowCount(), 1);
+    EXPECT_EQ(window.examineeList().RowCount(), 1);
 }
 
 // The real dialog: its title, filters and folder, owned by the hidden window.
@@ -364,7 +364,7 @@ TEST_F(OpenCommandTest, TheRealDialogIsAskedAndAnswered) {
     EXPECT_EQ(owner, QStringLiteral("CommonDialogWindow"));
     EXPECT_TRUE(existingFile);
     EXPECT_EQ(real.ExamineeFilePath(), path);
-    EXPECT_EQ(real.MList1().RowCount(), 1);
+    EXPECT_EQ(real.examineeList().RowCount(), 1);
 
     // Cancelled, it changes nothing.
     QTimer::singleShot(0, [] {
@@ -374,7 +374,7 @@ TEST_F(OpenCommandTest, TheRealDialogIsAskedAndAnswered) {
     });
     real.RunOpenCommand();
     EXPECT_EQ(real.ExamineeFilePath(), path);
-    EXPECT_EQ(real.MList1().RowCount(), 1);
+    EXPECT_EQ(real.examineeList().RowCount(), 1);
 }
 
 }  // namespace

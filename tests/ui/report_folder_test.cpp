@@ -37,7 +37,7 @@ class ReportFolderTest : public testing::MainWindowFixture {
     // folder.
     void OpenExamineeFile() {
         Open(WriteFile("exams.dat", {ValidRecord("000000011", "ANN", "FIRST")}));
-        ASSERT_EQ(window.txtReportFolder().text().toStdString(), folder.path().string());
+        ASSERT_EQ(window.reportFolderField().text().toStdString(), folder.path().string());
     }
 
     // Clicks the button, the chooser answering `answer` (nothing: Cancel),
@@ -52,14 +52,14 @@ class ReportFolderTest : public testing::MainWindowFixture {
     }
 
     void ExpectReportFolder(const QString& expected) {
-        EXPECT_EQ(window.txtReportFolder().text(), expected);
-        EXPECT_EQ(window.txtReportFolder().toolTip(), expected);
+        EXPECT_EQ(window.reportFolderField().text(), expected);
+        EXPECT_EQ(window.reportFolderField().toolTip(), expected);
     }
 };
 
 TEST_F(ReportFolderTest, AChoiceBecomesTheReportFolderAndStartsTheNextChoice) {
     OpenExamineeFile();
-    EXPECT_EQ(window.txtReportFolder().toolTip(), QString());
+    EXPECT_EQ(window.reportFolderField().toolTip(), QString());
 
     const auto first = Choose(Path("Reports"));
     EXPECT_EQ(first.kind, ScriptedFileDialogs::Kind::Folder);
@@ -74,13 +74,13 @@ TEST_F(ReportFolderTest, AChoiceBecomesTheReportFolderAndStartsTheNextChoice) {
     ExpectReportFolder(Path("Reports/"));
 
     // Reports are saved into the folder whichever form the field holds.
-    EXPECT_EQ(FilePathInFolder(window.txtReportFolder().text().toStdString(), "000000011.doc"),
+    EXPECT_EQ(FilePathInFolder(window.reportFolderField().text().toStdString(), "000000011.doc"),
               folder.path().string() + "/Reports/000000011.doc");
 
     // The next Open sets the folder again from the examinee file, and the
     // tooltip follows it.
     OpenExamineeFile();
-    EXPECT_EQ(window.txtReportFolder().toolTip().toStdString(), folder.path().string());
+    EXPECT_EQ(window.reportFolderField().toolTip().toStdString(), folder.path().string());
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -105,9 +105,9 @@ TEST_F(ReportFolderTest, WithoutAnExistingFolderTheChooserOpensInTheProgramsFold
     ExpectReportFolder(QString());
 
     // A report folder that is gone with its parent, as on a removed drive.
-    window.txtReportFolder().setText(Path("Removed/Reports"));
+    window.reportFolderField().setText(Path("Removed/Reports"));
     EXPECT_EQ(Choose(std::nullopt).initialFolder, kProgramFolder);
-    EXPECT_EQ(window.txtReportFolder().text(), Path("Removed/Reports"));
+    EXPECT_EQ(window.reportFolderField().text(), Path("Removed/Reports"));
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -120,7 +120,7 @@ TEST_F(ReportFolderTest, TheRealChooserIsAskedAndAnswered) {
                     MainWindow::ScoringParts{words, occupations, testing::kTestReportTemplate},
                     kProgramFolder);
     real.show();
-    real.txtReportFolder().setText(QString::fromStdString(folder.path().string()));
+    real.reportFolderField().setText(QString::fromStdString(folder.path().string()));
 
     QString title;
     QString directory;
@@ -141,8 +141,8 @@ TEST_F(ReportFolderTest, TheRealChooserIsAskedAndAnswered) {
     EXPECT_EQ(directory.toStdString(), folder.path().string());
     EXPECT_EQ(owner, QStringLiteral("MainWindow"));
     EXPECT_TRUE(folderMode);
-    EXPECT_EQ(real.txtReportFolder().text(), Path("Other/"));
-    EXPECT_EQ(real.txtReportFolder().toolTip(), Path("Other/"));
+    EXPECT_EQ(real.reportFolderField().text(), Path("Other/"));
+    EXPECT_EQ(real.reportFolderField().toolTip(), Path("Other/"));
 
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -152,7 +152,7 @@ TEST_F(ReportFolderTest, TheRealChooserIsAskedAndAnswered) {
     });
     real.SelectFolder().click();
     EXPECT_EQ(directory, Path("Other"));
-    EXPECT_EQ(real.txtReportFolder().text(), Path("Other/"));
+    EXPECT_EQ(real.reportFolderField().text(), Path("Other/"));
 }
 
 }  // namespace

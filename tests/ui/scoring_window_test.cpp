@@ -64,10 +64,11 @@ class ScoringWindowTest : public testing::MainWindowFixture {
         records = tools::GenerateValidRecords(count, 11);
         path = WriteFile("exams.dat", records);
         Open(path);
-        ASSERT_EQ(window.MList1().RowCount(), static_cast<std::int32_t>(count));
+        ASSERT_EQ(window.examineeList().RowCount(), static_cast<std::int32_t>(count));
         for (const int row : marked) {
-            const QRect place = window.MList1().visualRect(window.MList1().model()->index(row, 2));
-            QTest::mouseClick(window.MList1().viewport(), Qt::LeftButton, Qt::NoModifier,
+            const QRect place =
+                window.examineeList().visualRect(window.examineeList().model()->index(row, 2));
+            QTest::mouseClick(window.examineeList().viewport(), Qt::LeftButton, Qt::NoModifier,
                               place.center());
         }
     }
@@ -85,11 +86,12 @@ class ScoringWindowTest : public testing::MainWindowFixture {
         seen.status = window.StatusPanel().text().toStdString();
         seen.count = window.CountPanel().text().toStdString();
         seen.countShown = !window.CountPanel().isHidden();
-        seen.overall = window.ProgressBar1().value();
-        seen.overallMaximum = window.ProgressBar1().maximum();
-        seen.examinee = window.ProgressBar2().value();
-        seen.examineeMaximum = window.ProgressBar2().maximum();
-        seen.barsShown = !window.ProgressBar1().isHidden() && !window.ProgressBar2().isHidden();
+        seen.overall = window.overallProgress().value();
+        seen.overallMaximum = window.overallProgress().maximum();
+        seen.examinee = window.examineeProgress().value();
+        seen.examineeMaximum = window.examineeProgress().maximum();
+        seen.barsShown =
+            !window.overallProgress().isHidden() && !window.examineeProgress().isHidden();
         seen.windowEnabled = window.isEnabled();
         seen.highlighted = HighlightedRows();
         return seen;
@@ -105,7 +107,7 @@ class ScoringWindowTest : public testing::MainWindowFixture {
 
     // The window as every run leaves it.
     void ExpectStateAfterRun(bool scoreButtonEnabled) {
-        for (QProgressBar* bar : {&window.ProgressBar1(), &window.ProgressBar2()}) {
+        for (QProgressBar* bar : {&window.overallProgress(), &window.examineeProgress()}) {
             EXPECT_TRUE(bar->isHidden()) << bar->objectName().toStdString();
             EXPECT_EQ(bar->value(), 0) << bar->objectName().toStdString();
         }
@@ -115,7 +117,7 @@ class ScoringWindowTest : public testing::MainWindowFixture {
         EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
         EXPECT_TRUE(window.StatusPanel().toolTip().isEmpty());
         EXPECT_TRUE(HighlightedRows().empty());
-        EXPECT_FALSE(window.MList1().viewport()->testAttribute(Qt::WA_SetCursor));
+        EXPECT_FALSE(window.examineeList().viewport()->testAttribute(Qt::WA_SetCursor));
         EXPECT_TRUE(window.isEnabled());
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.CancelScoringWindow().Window(), nullptr);
@@ -142,7 +144,7 @@ TEST_F(ScoringWindowTest, NoMarkedRowShowsTheMessageAndStartsNoWordProcessor) {
     EXPECT_EQ(words.created, 0);
     EXPECT_FALSE(window.BeginProfilingButton().isEnabled());
     EXPECT_TRUE(window.isEnabled());
-    EXPECT_TRUE(window.ProgressBar1().isHidden());
+    EXPECT_TRUE(window.overallProgress().isHidden());
     EXPECT_TRUE(window.CountPanel().isHidden());
     EXPECT_EQ(window.CancelScoringWindow().Window(), nullptr);
     // The run ended before its end: the "Status" panel is as it was.
@@ -225,7 +227,7 @@ TEST_F(ScoringWindowTest, CancelConfirmedDuringTheThirdOfFiveKeepsTheRestMarked)
             // The user's click waits among the window events until the run
             // yields; the question is answered Yes.
             messages.answers.push_back(MessageAnswer::Yes);
-            QMetaObject::invokeMethod(&cancel->cmdCancelScoring(), &QPushButton::click,
+            QMetaObject::invokeMethod(&cancel->cancelScoringButton(), &QPushButton::click,
                                       Qt::QueuedConnection);
         }
     };
@@ -310,24 +312,24 @@ TEST_F(ScoringWindowTest, AViewedReportHidesTheMainWindowUntilTheUserClosesIt) {
 TEST_F(ScoringWindowTest, BarsShowLongRangesScaledAndKeepTheRunsValues) {
     window.SetProgressMaximum(ProgressBar::Overall, 640.0 * 1000);
     window.SetValue(ProgressBar::Overall, 1282.5);
-    EXPECT_EQ(window.ProgressBar1().maximum(), 640000);
-    EXPECT_EQ(window.ProgressBar1().value(), 1283);
+    EXPECT_EQ(window.overallProgress().maximum(), 640000);
+    EXPECT_EQ(window.overallProgress().value(), 1283);
     EXPECT_EQ(window.Value(ProgressBar::Overall), 1282.5);
 
     // 640 x 100,000 examinees: more units than the bar counts in.
     window.SetProgressMaximum(ProgressBar::Overall, 640.0 * 100000);
     window.SetValue(ProgressBar::Overall, 640.0 * 50000 + 2);
-    EXPECT_EQ(window.ProgressBar1().maximum(), kProgressBarUnits);
-    EXPECT_EQ(window.ProgressBar1().value(), kProgressBarUnits / 2);
+    EXPECT_EQ(window.overallProgress().maximum(), kProgressBarUnits);
+    EXPECT_EQ(window.overallProgress().value(), kProgressBarUnits / 2);
     EXPECT_EQ(window.Value(ProgressBar::Overall), 640.0 * 50000 + 2);
     window.SetValue(ProgressBar::Overall, 640.0 * 100000);
-    EXPECT_EQ(window.ProgressBar1().value(), kProgressBarUnits);
+    EXPECT_EQ(window.overallProgress().value(), kProgressBarUnits);
 
     window.SetProgressMaximum(ProgressBar::Examinee, 640);
     window.SetValue(ProgressBar::Examinee, 30);
-    EXPECT_EQ(window.ProgressBar2().maximum(), 640);
-    EXPECT_EQ(window.ProgressBar2().value(), 30);
-    EXPECT_EQ(window.ProgressBar1().maximum(), kProgressBarUnits);
+    EXPECT_EQ(window.examineeProgress().maximum(), 640);
+    EXPECT_EQ(window.examineeProgress().value(), 30);
+    EXPECT_EQ(window.overallProgress().maximum(), kProgressBarUnits);
 }
 
 }  // namespace

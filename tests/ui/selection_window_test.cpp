@@ -24,7 +24,7 @@ class SelectionWindowTest : public testing::MainWindowFixture {
         window.show();
     }
 
-    ExamineeListWidget& List() { return window.MList1(); }
+    ExamineeListWidget& List() { return window.examineeList(); }
 
     void ClickRow(int row) {
         const QRect place = List().visualRect(List().model()->index(row, 2));

@@ -49,12 +49,12 @@ TEST_F(SplashScreenTest, LoadsCentredOnTopWithItsButton) {
     EXPECT_FALSE(splash->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(splash->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(splash->EndOnUnload());
-    EXPECT_EQ(splash->cmdStart().text(), QStringLiteral("Click to Continue"));
-    EXPECT_EQ(splash->cmdStart().geometry(), QRect(0, 438, 540, 40));
-    EXPECT_EQ(splash->cmdStart().palette().color(QPalette::Button), QColor(0, 192, 192));
-    EXPECT_TRUE(splash->cmdStart().isDefault());
-    EXPECT_FALSE(splash->Image1().pixmap().isNull());
-    EXPECT_EQ(splash->Image1().geometry(), QRect(0, 0, 454, 351));
+    EXPECT_EQ(splash->continueButton().text(), QStringLiteral("Click to Continue"));
+    EXPECT_EQ(splash->continueButton().geometry(), QRect(0, 438, 540, 40));
+    EXPECT_EQ(splash->continueButton().palette().color(QPalette::Button), QColor(0, 192, 192));
+    EXPECT_TRUE(splash->continueButton().isDefault());
+    EXPECT_FALSE(splash->pictureLabel().pixmap().isNull());
+    EXPECT_EQ(splash->pictureLabel().geometry(), QRect(0, 0, 454, 351));
 }
 
 TEST_F(SplashScreenTest, RestoresThePointerWhenShown) {
@@ -66,7 +66,7 @@ TEST_F(SplashScreenTest, RestoresThePointerWhenShown) {
 }
 
 TEST_F(SplashScreenTest, EnterOrTheButtonGoesOn) {
-    QTest::keyClick(&splash->cmdStart(), Qt::Key_Return);
+    QTest::keyClick(&splash->continueButton(), Qt::Key_Return);
     EXPECT_FALSE(splash->isVisible());
     EXPECT_EQ(splash->result(), QDialog::Rejected);
     EXPECT_FALSE(splash->EndOnUnload());
@@ -76,7 +76,7 @@ TEST_F(SplashScreenTest, EnterOrTheButtonGoesOn) {
     RecordingClose otherClose;
     SplashScreen clicked(pointer, otherClose.Call(), QString());
     clicked.show();
-    QTest::mouseClick(&clicked.cmdStart(), Qt::LeftButton);
+    QTest::mouseClick(&clicked.continueButton(), Qt::LeftButton);
     EXPECT_FALSE(clicked.isVisible());
     EXPECT_TRUE(otherClose.calls.empty());
 }
@@ -87,8 +87,9 @@ TEST_F(SplashScreenTest, AnyCharacterKeyOrTheCloseBoxEndsTheProgram) {
         std::function<void(SplashScreen&)> leave;
     } ways[] = {
         {"Escape",
-         [](SplashScreen& window) { QTest::keyClick(&window.cmdStart(), Qt::Key_Escape); }},
-        {"a letter", [](SplashScreen& window) { QTest::keyClick(&window.cmdStart(), Qt::Key_Q); }},
+         [](SplashScreen& window) { QTest::keyClick(&window.continueButton(), Qt::Key_Escape); }},
+        {"a letter",
+         [](SplashScreen& window) { QTest::keyClick(&window.continueButton(), Qt::Key_Q); }},
         {"a blank", [](SplashScreen& window) { QTest::keyClick(&window, Qt::Key_Space); }},
         {"the close box", [](SplashScreen& window) { window.close(); }},
     };
@@ -107,9 +108,9 @@ TEST_F(SplashScreenTest, AnyCharacterKeyOrTheCloseBoxEndsTheProgram) {
 }
 
 TEST_F(SplashScreenTest, KeysThatProduceNoCharacterDoNothing) {
-    QTest::keyClick(&splash->cmdStart(), Qt::Key_Shift);
-    QTest::keyClick(&splash->cmdStart(), Qt::Key_F5);
-    QTest::keyClick(&splash->cmdStart(), Qt::Key_Left);
+    QTest::keyClick(&splash->continueButton(), Qt::Key_Shift);
+    QTest::keyClick(&splash->continueButton(), Qt::Key_F5);
+    QTest::keyClick(&splash->continueButton(), Qt::Key_Left);
     EXPECT_TRUE(splash->isVisible());
     EXPECT_TRUE(close.calls.empty());
 }
@@ -143,34 +144,34 @@ TEST_F(NoticeTest, StartIsUsableOnlyAfterTheSecondNoticeWasShown) {
     EXPECT_EQ(notice->windowTitle(), QStringLiteral("Special Notices"));
     EXPECT_EQ(notice->size(), QSize(577, 502));
     EXPECT_EQ(
-        notice->Label2().text(),
+        notice->introductionLabel().text(),
         QStringLiteral(
             "    There are two special notices that must be read before using this Vocarra "
             "application.  The first of the two special notices is listed below.  To view the "
             "other special notice, click on the button below."));
-    EXPECT_EQ(notice->Label2().palette().color(QPalette::WindowText), QColor(0, 0, 128));
-    EXPECT_EQ(notice->Label2().palette().color(QPalette::Window), QColor(255, 255, 128));
-    EXPECT_EQ(notice->cmdToggleSpecialNotices().text(),
+    EXPECT_EQ(notice->introductionLabel().palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(notice->introductionLabel().palette().color(QPalette::Window), QColor(255, 255, 128));
+    EXPECT_EQ(notice->toggleNoticesButton().text(),
               QStringLiteral("&View the Other Special Notice"));
-    EXPECT_EQ(notice->cmdStart().text(), QStringLiteral("&Start"));
+    EXPECT_EQ(notice->continueButton().text(), QStringLiteral("&Start"));
     EXPECT_EQ(pointer.changes, std::vector<std::string>{"default"});
 
     EXPECT_TRUE(notice->ShowingUserAgreement());
-    EXPECT_EQ(notice->rtfNotice().toPlainText(), QStringLiteral("User agreement text\n"));
-    EXPECT_FALSE(notice->cmdStart().isEnabled());
+    EXPECT_EQ(notice->noticeText().toPlainText(), QStringLiteral("User agreement text\n"));
+    EXPECT_FALSE(notice->continueButton().isEnabled());
 
-    notice->cmdToggleSpecialNotices().click();
+    notice->toggleNoticesButton().click();
     EXPECT_FALSE(notice->ShowingUserAgreement());
-    EXPECT_EQ(notice->rtfNotice().toPlainText(), QStringLiteral("Proper use text\n"));
-    EXPECT_TRUE(notice->cmdStart().isEnabled());
-    EXPECT_TRUE(notice->cmdStart().hasFocus());
+    EXPECT_EQ(notice->noticeText().toPlainText(), QStringLiteral("Proper use text\n"));
+    EXPECT_TRUE(notice->continueButton().isEnabled());
+    EXPECT_TRUE(notice->continueButton().hasFocus());
 
-    notice->cmdToggleSpecialNotices().click();
+    notice->toggleNoticesButton().click();
     EXPECT_TRUE(notice->ShowingUserAgreement());
-    EXPECT_EQ(notice->rtfNotice().toPlainText(), QStringLiteral("User agreement text\n"));
-    EXPECT_TRUE(notice->cmdStart().isEnabled());
+    EXPECT_EQ(notice->noticeText().toPlainText(), QStringLiteral("User agreement text\n"));
+    EXPECT_TRUE(notice->continueButton().isEnabled());
 
-    QTest::mouseClick(&notice->cmdStart(), Qt::LeftButton);
+    QTest::mouseClick(&notice->continueButton(), Qt::LeftButton);
     EXPECT_FALSE(notice->isVisible());
     EXPECT_FALSE(notice->EndOnUnload());
     EXPECT_TRUE(close.calls.empty());
@@ -183,16 +184,17 @@ TEST_F(NoticeTest, TypingAnywhereEvenInTheNoticeEndsTheProgram) {
         const char* name;
         std::function<void(Notice&)> leave;
     } ways[] = {
-        {"a letter in the notice", [](Notice& n) { QTest::keyClick(&n.rtfNotice(), Qt::Key_A); }},
-        {"Enter in the notice", [](Notice& n) { QTest::keyClick(&n.rtfNotice(), Qt::Key_Return); }},
+        {"a letter in the notice", [](Notice& n) { QTest::keyClick(&n.noticeText(), Qt::Key_A); }},
+        {"Enter in the notice",
+         [](Notice& n) { QTest::keyClick(&n.noticeText(), Qt::Key_Return); }},
         {"Escape on the button",
-         [](Notice& n) { QTest::keyClick(&n.cmdToggleSpecialNotices(), Qt::Key_Escape); }},
+         [](Notice& n) { QTest::keyClick(&n.toggleNoticesButton(), Qt::Key_Escape); }},
         {"the close box", [](Notice& n) { n.close(); }},
     };
     for (const auto& way : ways) {
         close.calls.clear();
         auto notice = Make();
-        notice->rtfNotice().setFocus();
+        notice->noticeText().setFocus();
         way.leave(*notice);
         EXPECT_FALSE(notice->isVisible()) << way.name;
         EXPECT_EQ(close.calls, std::vector<bool>{false}) << way.name;
@@ -202,8 +204,8 @@ TEST_F(NoticeTest, TypingAnywhereEvenInTheNoticeEndsTheProgram) {
 TEST_F(NoticeTest, EnterOnTheButtonTurnsTheNotice) {
     folder.Write("User Agreement.rtf", kUserAgreementRtf);
     auto notice = Make();
-    notice->cmdToggleSpecialNotices().setFocus();
-    QTest::keyClick(&notice->cmdToggleSpecialNotices(), Qt::Key_Return);
+    notice->toggleNoticesButton().setFocus();
+    QTest::keyClick(&notice->toggleNoticesButton(), Qt::Key_Return);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_FALSE(notice->ShowingUserAgreement());
     EXPECT_TRUE(close.calls.empty());
@@ -213,15 +215,15 @@ TEST_F(NoticeTest, AMissingNoticeFileShowsItsMissingFileText) {
     auto notice = Make();
     const QString folderText = Folder().trimmed().toUpper();
     EXPECT_EQ(
-        notice->rtfNotice().toPlainText(),
+        notice->noticeText().toPlainText(),
         QStringLiteral(
             "The file 'User Agreement.rtf' was not found in the Aptivane Scoring Program folder.  "
             "To view the User's Agreement in the future, please reinsert the file in the folder "
             "'") +
             folderText + QStringLiteral("'."));
-    notice->cmdToggleSpecialNotices().click();
+    notice->toggleNoticesButton().click();
     EXPECT_EQ(
-        notice->rtfNotice().toPlainText(),
+        notice->noticeText().toPlainText(),
         QStringLiteral(
             "The file 'Proper Use.rtf' was not found in the Aptivane Scoring Program folder.  To "
             "view the Proper Use notice in the future, please reinsert the file in the folder '") +
@@ -230,7 +232,7 @@ TEST_F(NoticeTest, AMissingNoticeFileShowsItsMissingFileText) {
                 "'.\n\nThe contents of the Proper Use document file indicates the proper uses for "
                 "the information in the score reports generated by this program.  In addition, it "
                 "also indicates what constitutes a misuse of the information in the reports."));
-    EXPECT_TRUE(notice->cmdStart().isEnabled());
+    EXPECT_TRUE(notice->continueButton().isEnabled());
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -259,7 +261,7 @@ TEST_F(NoticeTest, ANoticeThatIsNoRichTextLeavesTheWindowAsFarAsItGot) {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(close.calls.empty());
     // Loading stopped before "Start" was disabled.
-    EXPECT_TRUE(notice->cmdStart().isEnabled());
+    EXPECT_TRUE(notice->continueButton().isEnabled());
     EXPECT_TRUE(notice->isVisible());
 }
 

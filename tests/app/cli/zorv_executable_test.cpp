@@ -67,7 +67,8 @@ Observed RunWatched(std::vector<std::string> arguments, const EnvironmentChanges
 }
 
 TEST(ZorvExecutable, WatchingTheProcessTreeSeesAChild) {
-    const auto observed = RunWatched({"/bin/sh", "-c", "sleep 0.3; exit 0"}, {});
+    // Long enough to be seen between two looks on a busy machine.
+    const auto observed = RunWatched({"/bin/sh", "-c", "sleep 2; exit 0"}, {});
     EXPECT_EQ(observed.run.status, 0);
     EXPECT_EQ(observed.descendants.count("sleep"), 1u);
 }

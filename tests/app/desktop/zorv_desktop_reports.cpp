@@ -58,8 +58,10 @@
 #include "examinee/codepage.h"
 #include "examinee/examinee_list.h"
 #include "reports/office/office_process.h"
+#include "reports/report_contract.h"
 #include "reports/scoring_run_texts.h"
 #include "tests/support/office_processes.h"
+#include "tests/support/one_line.h"
 #include "tests/support/x11_windows.h"
 #include "ui/cancel_scoring.h"
 #include "ui/main_window.h"
@@ -118,19 +120,7 @@ std::string Output(std::vector<std::string> arguments) {
     return process.readAllStandardOutput().toStdString();
 }
 
-// `text` with every run of white space made one blank.
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (const char c : text) {
-        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-        if (!blank) {
-            line += c;
-        } else if (!line.empty() && line.back() != ' ') {
-            line += ' ';
-        }
-    }
-    return line;
-}
+using zorv::testing::OneLine;
 
 // The office's instances, each watched: the file each report was saved as,
 // and whether it existed when printing started.
@@ -170,6 +160,7 @@ class WatchedWord : public zorv::WordApplication {
         watch.lastSaved =
             fs::path(fileName).is_absolute() ? fileName : (reportFolder / fileName).string();
     }
+    void SetTitle(const std::string& title) override { real_->SetTitle(title); }
     void PrintOut() override {
         std::error_code ec;
         if (!watch.lastSaved.empty() && fs::file_size(watch.lastSaved, ec) > 0 && !ec) {
@@ -249,6 +240,7 @@ struct Viewing {
 std::optional<Viewing> viewing;
 int reportsClosed = 0;
 std::vector<std::string> statusWhileViewed;
+std::vector<std::string> titlesShown;
 bool mainShownWhileViewed = false;
 bool notMaximised = false;
 
@@ -280,6 +272,7 @@ void WatchViewing(zorv::ui::MainWindow& main) {
         }
         viewing = Viewing{shown->id};
         Event("report shown: " + shown->title);
+        titlesShown.push_back(shown->title);
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
         notMaximised =
             notMaximised || shown->width != screen.width() || shown->height != screen.height();
@@ -399,7 +392,7 @@ void CheckCancelled(zorv::ui::MainWindow& main) {
     const auto waited = std::chrono::steady_clock::now() - cancelConfirmed;
     Check(waited < std::chrono::seconds(60), "the run ended soon after Cancel, not at the limit");
     for (const int row : kMarkedRows) {
-        Check(zorv::IsMarked(main.MList1().RowText(row)),
+        Check(zorv::IsMarked(main.examineeList().RowText(row)),
               "row " + std::to_string(row) + " keeps its mark");
     }
     Check(main.BeginProfilingButton().isEnabled(), "\"Create Score Reports\" is enabled");
@@ -415,14 +408,14 @@ void CheckAfterRun(zorv::ui::MainWindow& main) {
         CheckCancelled(main);
         return;
     }
-    for (std::int32_t row = 0; row < main.MList1().RowCount(); ++row) {
-        if (zorv::IsMarked(main.MList1().RowText(row))) {
+    for (std::int32_t row = 0; row < main.examineeList().RowCount(); ++row) {
+        if (zorv::IsMarked(main.examineeList().RowText(row))) {
             Fail("row " + std::to_string(row) + " is still marked");
         }
     }
     Check(!main.BeginProfilingButton().isEnabled(), "\"Create Score Reports\" is disabled");
     Check(main.isEnabled() && main.isVisible(), "the main window is enabled and shown");
-    Check(main.ProgressBar1().isHidden() && main.ProgressBar2().isHidden() &&
+    Check(main.overallProgress().isHidden() && main.examineeProgress().isHidden() &&
               main.CountPanel().isHidden(),
           "both bars and the \"Count\" panel are hidden");
     Check(main.StatusPanel().text().toStdString() == examineeFile,
@@ -441,9 +434,15 @@ void CheckAfterRun(zorv::ui::MainWindow& main) {
             Check(watch.printedUnsaved.empty() &&
                       watch.printedWhileSaved.size() == static_cast<std::size_t>(kExaminees),
                   "each report's file existed when its printing started");
-            const auto pdf = OneLine(Output({"pdftotext", printed.string(), "-"}));
-            Check(pdf.find(names.back() + " (" + ids.back() + ")") != std::string::npos,
-                  "the last report was printed");
+            bool everyOne = true;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const auto file =
+                    printed.parent_path() / (printed.stem().string() + " - " + ids[i] + ".pdf");
+                const auto pdf = OneLine(Output({"pdftotext", file.string(), "-"}));
+                everyOne =
+                    everyOne && pdf.find(names[i] + " (" + ids[i] + ")") != std::string::npos;
+            }
+            Check(everyOne, "every report was printed into a file of its own");
             break;
         }
         case Mode::View: {
@@ -457,6 +456,16 @@ void CheckAfterRun(zorv::ui::MainWindow& main) {
             Check(statusWhileViewed == finished,
                   "the \"Status\" panel read \"Finished processing\" and the name while shown");
             Check(fs::is_empty(reportFolder), "nothing was saved");
+            std::vector<std::string> titles;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                titles.push_back(std::string(zorv::report::kTitlePrefix) + names[i] + " (" +
+                                 ids[i] + ")");
+            }
+            bool titled = titlesShown.size() == titles.size();
+            for (std::size_t i = 0; titled && i < titles.size(); ++i) {
+                titled = titlesShown[i].rfind(titles[i], 0) == 0;
+            }
+            Check(titled, "each report's window bore its title");
             break;
         }
     }
@@ -520,12 +529,13 @@ void Play() {
     }
     switch (step) {
         case Step::Starting: {
-            if (!main->isVisible() || main->MList1().RowCount() == 0 ||
+            if (!main->isVisible() || main->examineeList().RowCount() == 0 ||
                 QThread::currentThread()->loopLevel() != 1) {
                 return;
             }
-            Event("main window with " + std::to_string(main->MList1().RowCount()) + " examinees");
-            auto& list = main->MList1();
+            Event("main window with " + std::to_string(main->examineeList().RowCount()) +
+                  " examinees");
+            auto& list = main->examineeList();
             for (const int row : kMarkedRows) {
                 const QRect place = list.visualRect(list.model()->index(row, 2));
                 QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
@@ -558,7 +568,7 @@ void Play() {
             if (QThread::currentThread()->loopLevel() != 1) {
                 return;
             }
-            Check(main->txtReportFolder().text().toStdString() == reportFolder.string() + "/",
+            Check(main->reportFolderField().text().toStdString() == reportFolder.string() + "/",
                   "the chosen folder is the report folder");
             step = Step::Running;
             Event("Create Score Reports");

@@ -10,10 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "base/error.h"
@@ -174,7 +177,7 @@ TEST(LibreOfficeWord, AnOfficeThatCannotStartGives429) {
 
 TEST(LibreOfficeWord, EachTemplateHoldsEveryBookmarkAndChartPlace) {
     auto names = report::ContractBookmarkNames();
-    ASSERT_EQ(names.size(), 389u);
+    ASSERT_EQ(names.size(), 391u);
     for (const auto code : report::kAbilityCodes) {
         names.push_back(report_layout::PercentileTextBookmark(std::string(code)));
         names.push_back(report_layout::PercentileBarBookmark(std::string(code)));
@@ -193,7 +196,7 @@ TEST(LibreOfficeWord, EachTemplateHoldsEveryBookmarkAndChartPlace) {
     word.Quit();
 }
 
-TEST(LibreOfficeWord, AMissingTemplateGives5151) {
+TEST(LibreOfficeWord, AMissingOrDamagedTemplateGives5151) {
     TempDir temp;
     LibreOfficeWord word(LibreOfficeOptions::FromEnvironment());
     const auto missing = (temp.path() / "Report.dotm").string();
@@ -203,11 +206,40 @@ TEST(LibreOfficeWord, AMissingTemplateGives5151) {
                 "The template '" + temp.path().string() +
                     "' could not be opened: it is not a "
                     "file.");
+    // A file in its place that is no template: empty, cut short, noise.
+    const auto real = ReadFile(TemplatePath("Report.dotm"));
+    std::string noise(4096, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    }
+    const std::pair<std::string, std::string> damaged[] = {
+        {"", "it is empty"},
+        {real.substr(0, real.size() / 2), "LibreOffice cannot read it as a report template"},
+        {noise, "LibreOffice cannot read it as a report template"},
+    };
+    for (const auto& [content, reason] : damaged) {
+        SCOPED_TRACE(content.size());
+        std::ofstream(missing, std::ios::binary | std::ios::trunc) << content;
+        ExpectError([&] { word.AddDocument(missing); }, word_errors::kTemplateNotOpened,
+                    "The template '" + missing + "' could not be opened: " + reason + ".");
+    }
     EXPECT_EQ(word.DocumentCount(), 0);
     ExpectError([&] { word.TypeText("x"); }, word_errors::kNoDocumentOpen,
                 "This command is not available because no document is open.");
     ExpectError([&] { word.Run("OnOpen"); }, word_errors::kNoDocumentOpen,
                 "This command is not available because no document is open.");
+}
+
+// Today as the report's date shows it: "December 13, 2026".
+std::string LongDateToday() {
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
+    return std::string(kMonths[local.tm_mon]) + " " + std::to_string(local.tm_mday) + ", " +
+           std::to_string(local.tm_year + 1900);
 }
 
 TEST(LibreOfficeWord, FillsAWholeReportSavesItAsDocAndReadsItBack) {
@@ -269,6 +301,14 @@ TEST(LibreOfficeWord, FillsAWholeReportSavesItAsDocAndReadsItBack) {
     // "UpdateFields" dropped the rows that stayed empty at the end of a zone.
     ExpectError([&] { word.TextAfterBookmark("z3title10"); }, word_errors::kBookmarkMissing,
                 "This bookmark does not exist.");
+    // Nothing of the user's folders, and no custom property but an empty
+    // "Transfer" (which the Word 97 filter may leave out).
+    for (const auto& [name, value] : word.UserProperties()) {
+        EXPECT_TRUE(name == "Transfer" && value.empty()) << name << " = " << value;
+    }
+    EXPECT_EQ(word.Title(),
+              "Score Report — Jos\xC3\xA9 A. Pe\xC3\xB1"
+              "a (000482913)");
     word.Quit();
 
     // What another reader of Word files finds in it.
@@ -279,6 +319,8 @@ TEST(LibreOfficeWord, FillsAWholeReportSavesItAsDocAndReadsItBack) {
         << text;
     EXPECT_NE(text.find("Receptionists and Information Clerks"), std::string::npos);
     EXPECT_NE(text.find("No score"), std::string::npos);
+    EXPECT_NE(text.find(LongDateToday()), std::string::npos) << text;
+    EXPECT_EQ(text.find(temp.path().string()), std::string::npos);
 }
 
 TEST(LibreOfficeWord, PrintsTheReportIntoAFile) {
@@ -289,14 +331,21 @@ TEST(LibreOfficeWord, PrintsTheReportIntoAFile) {
     word.AddDocument(TemplatePath("Report.dot"));
     NoProgress progress;
     tools::FillReport(word, progress, tools::MakeSampleExaminee(), temp.path().string());
+    // The same report twice: a file of its own each time, none replaced.
     word.PrintOut();
-    ASSERT_EQ(ReadFile(options.printToFile).substr(0, 5), "%PDF-");
-    const auto text = Output({"pdftotext", options.printToFile, "-"});
+    word.PrintOut();
+    const auto first = temp.path() / "printed - 000482913.pdf";
+    const auto second = temp.path() / "printed - 000482913 - 1.pdf";
+    EXPECT_FALSE(fs::exists(options.printToFile));
+    ASSERT_EQ(ReadFile(first).substr(0, 5), "%PDF-");
+    ASSERT_EQ(ReadFile(second).substr(0, 5), "%PDF-");
+    const auto text = Output({"pdftotext", first.string(), "-"});
     EXPECT_NE(text.find("Jos\xC3\xA9 A. Pe\xC3\xB1"
                         "a (000482913)"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Tellers"), std::string::npos);
+    EXPECT_NE(text.find(LongDateToday()), std::string::npos) << text;
     word.Quit();
 }
 
@@ -541,6 +590,7 @@ TEST(LibreOfficeWord, WithADisplayTheReportIsShownInFront) {
     EXPECT_FALSE(word.Headless());
     word.AddDocument(TemplatePath("Report.dotm"));
     EXPECT_FALSE(word.ActiveWindowState().visible);
+    word.SetTitle("Score Report — Ann Example (000000001)");
     word.EnableFirstMenu();
     word.SetVisible(true);
     word.Activate();
@@ -548,6 +598,7 @@ TEST(LibreOfficeWord, WithADisplayTheReportIsShownInFront) {
     const auto shown = word.ActiveWindowState();
     EXPECT_TRUE(shown.visible);
     EXPECT_TRUE(shown.maximized);
+    EXPECT_EQ(shown.title.rfind("Score Report — Ann Example (000000001)", 0), 0u) << shown.title;
     // What the user's closing of the report looks like to the program.
     word.CloseDocument(1);
     EXPECT_EQ(word.DocumentCount(), 0);

@@ -22,13 +22,16 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "base/general_utility.h"
 #include "examinee/record_layout.h"
 #include "examinee/scan_sheet.h"
 #include "reports/office/libreoffice_word.h"
 #include "reports/office/office_profile.h"
+#include "reports/report_contract.h"
 #include "reports/scoring_run.h"
 #include "reports/scoring_run_texts.h"
 #include "tests/support/office_processes.h"
+#include "tests/support/one_line.h"
 #include "tests/support/program_output.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_run_window.h"
@@ -44,6 +47,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::Alive;
 using testing::OfficesWith;
+using testing::OneLine;
 using testing::TempDir;
 
 std::string ReadFile(const fs::path& path) {
@@ -82,10 +86,11 @@ struct ZorvRun {
 // Runs the program's `zorv score` on `examinees` with `options`, its
 // settings and a copy of the bundled occupations database in `dir`.
 // `onLine` sees each line of standard error as it comes.
-ZorvRun Score(const TempDir& dir, const std::vector<Examinee>& examinees,
-              std::vector<std::string> options, const std::vector<std::string>& environment = {},
-              const std::function<void(pid_t, const std::string&)>& onLine = {}) {
-    const auto file = dir.Write("exams.dat", tools::JoinLines(Records(examinees)));
+ZorvRun ScoreRecords(const TempDir& dir, const std::vector<std::string>& records,
+                     std::vector<std::string> options,
+                     const std::vector<std::string>& environment = {},
+                     const std::function<void(pid_t, const std::string&)>& onLine = {}) {
+    const auto file = dir.Write("exams.dat", tools::JoinLines(records));
     const auto database = dir.path() / "OccData.mdb";
     fs::copy_file(std::string(ZORV_PROGRAM_DIR) + "/OccData.mdb", database,
                   fs::copy_options::overwrite_existing);
@@ -151,6 +156,12 @@ ZorvRun Score(const TempDir& dir, const std::vector<Examinee>& examinees,
     return run;
 }
 
+ZorvRun Score(const TempDir& dir, const std::vector<Examinee>& examinees,
+              std::vector<std::string> options, const std::vector<std::string>& environment = {},
+              const std::function<void(pid_t, const std::string&)>& onLine = {}) {
+    return ScoreRecords(dir, Records(examinees), std::move(options), environment, onLine);
+}
+
 // True once none of `pids` is alive, waiting up to `seconds`.
 bool AllEndWithin(const std::vector<pid_t>& pids, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -213,6 +224,51 @@ TEST(ZorvScoreReports, SavesEachReportUnderTheFirstFreeName) {
               std::string::npos);
 }
 
+// The notes that say why a report looks as it does appear in the reports
+// they apply to, and only there.
+TEST(ZorvScoreReports, NotesAppearExactlyWhereTheyApply) {
+    TempDir dir;
+    auto records = Records({{"000000171", "ALEX", "ALPHA"},
+                            {"000000172", "BEA", "BETA"},
+                            {"000000173", "CAL", "CHARLIE"}});
+    // Bea left part 3 blank; Cal has no hand-task values.
+    tools::PutField(records[1], record::kPartResponses[2], "");
+    for (const auto field : record::kPsychomotor) {
+        tools::PutField(records[2], field, "");
+    }
+    const auto run = ScoreRecords(dir, records, {"--output", "save"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto text = [&](const std::string& id) {
+        // Paragraphs unwrapped: no line break splits a hyphenated word.
+        return OneLine(Output(
+            {"antiword", "-w", "0", "-m", "UTF-8.txt", (dir.path() / (id + ".doc")).string()}));
+    };
+    const std::string blank = "Part 3 was left blank, so no occupations could be matched.";
+    const std::string six = std::string(TrimBlanks(report::kSixAbilitiesNoteText));
+    const std::string alex = text("000000171");
+    const std::string bea = text("000000172");
+    const std::string cal = text("000000173");
+    EXPECT_EQ(alex.find(blank), std::string::npos);
+    EXPECT_EQ(alex.find(six), std::string::npos);
+    EXPECT_NE(bea.find(blank), std::string::npos) << bea;
+    EXPECT_EQ(bea.find(six), std::string::npos);
+    EXPECT_EQ(cal.find(blank), std::string::npos);
+    EXPECT_NE(cal.find(six), std::string::npos) << cal;
+    // The correction note goes with the wrong answers of parts 4 to 6.
+    const std::string corrected = "corrected for wrong answers";
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& report = run.results["records"][i];
+        bool lowered = false;
+        for (int part = 4; part <= 6; ++part) {
+            lowered = lowered || report["convertedRawScores"][part - 1].get<double>() <
+                                     report["uncorrected"][part - 4].get<double>();
+        }
+        EXPECT_EQ(text(report["id"].get<std::string>()).find(corrected) != std::string::npos,
+                  lowered)
+            << i;
+    }
+}
+
 TEST(ZorvScoreReports, PrintsIntoAFile) {
     TempDir dir;
     const auto printed = dir.path() / "printed.pdf";
@@ -220,8 +276,10 @@ TEST(ZorvScoreReports, PrintsIntoAFile) {
                            {"ZORV_PRINT_TO_FILE=" + printed.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Report(run, 0), json({{"finished", true}, {"files", json::array()}}));
-    EXPECT_NE(Output({"pdftotext", printed.string(), "-"}).find("Dora Delta (000000333)"),
+    const auto file = dir.path() / "printed - 000000333.pdf";
+    EXPECT_NE(Output({"pdftotext", file.string(), "-"}).find("Dora Delta (000000333)"),
               std::string::npos);
+    EXPECT_FALSE(fs::exists(printed));
     EXPECT_FALSE(fs::exists(dir.path() / "000000333.doc"));
 }
 
@@ -507,7 +565,7 @@ struct OfficeRun {
     ScoringRunResult Run() {
         const ScoringRunSetup setup{examinees, occupations, "/data/exams.dat", ZORV_PROGRAM_DIR,
                                     "Report.dotm"};
-        return ScoringRun(window, messages, *factory, setup);
+        return ScoringRun(window.Roles(), messages, *factory, setup);
     }
     bool Marked(std::int32_t row) const { return IsMarked(window.list.RowText(row)); }
 };
