@@ -81,6 +81,9 @@ struct OfficeDocument {
     // The title set through SetTitle, as given.
     std::string title;
 
+    // The length of a full percentile bar, once it is known (1/100 mm).
+    int fullBarLength = 0;
+
   private:
     css::uno::Reference<css::text::XTextViewCursor> viewCursor_;
     css::uno::Reference<css::view::XLineCursor> lineCursor_;

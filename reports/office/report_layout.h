@@ -19,8 +19,9 @@ inline std::string PercentileBarBookmark(const std::string& code) {
 // Shown instead of a number when an ability has no score.
 inline constexpr std::string_view kNoScoreText = "No score";
 
-// A bar for percentile p is p / 100 of kBarLength long (1/100 mm): the chart
-// column's scale, whose ticks the template draws at the same distances.
+// A bar for percentile p is p / 100 of the width of its chart cell's text
+// area; kBarLength (1/100 mm) is that width in the shipped template, and the
+// length of bars drawn outside a table.
 inline constexpr int kBarLength = 9600;
 inline constexpr int kBarHeight = 320;
 inline constexpr int kBarColor = 0x2E5C8A;

@@ -25,7 +25,9 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/TableColumnSeparator.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/VertOrientation.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
@@ -163,6 +165,49 @@ void ReplaceTextAfter(office::OfficeDocument& document, const std::string& name,
     old->setString("");
 }
 
+// The length of a bar of percentile 100 (1/100 mm): the width of the text
+// area of the chart cell that holds the bookmark `name`, so that the bars
+// follow the template's chart column.  Read once per document.
+int FullBarLength(office::OfficeDocument& document, const std::string& name) {
+    if (document.fullBarLength > 0) {
+        return document.fullBarLength;
+    }
+    const Reference<css::beans::XPropertySet> place(document.BookmarkAnchor(name), UNO_QUERY_THROW);
+    Reference<css::text::XTextTable> table;
+    Reference<css::table::XCell> cell;
+    place->getPropertyValue("TextTable") >>= table;
+    place->getPropertyValue("Cell") >>= cell;
+    int length = 0;
+    if (table.is() && cell.is()) {
+        const Reference<css::beans::XPropertySet> tableProperties(table, UNO_QUERY_THROW);
+        const Reference<css::beans::XPropertySet> cellProperties(cell, UNO_QUERY_THROW);
+        sal_Int32 width = 0;
+        sal_Int16 relativeSum = 0;
+        css::uno::Sequence<css::text::TableColumnSeparator> separators;
+        tableProperties->getPropertyValue("Width") >>= width;
+        tableProperties->getPropertyValue("TableColumnRelativeSum") >>= relativeSum;
+        tableProperties->getPropertyValue("TableColumnSeparators") >>= separators;
+        rtl::OUString cellName;
+        cellProperties->getPropertyValue("CellName") >>= cellName;
+        // The cell's column: the letter of its name ("C3" is the third).
+        const auto column = cellName.isEmpty() ? -1 : cellName[0] - 'A';
+        if (relativeSum > 0 && column >= 0 && column <= separators.getLength()) {
+            const auto left = column == 0 ? 0 : separators[column - 1].Position;
+            const auto right =
+                column == separators.getLength() ? relativeSum : separators[column].Position;
+            sal_Int32 leftPadding = 0;
+            sal_Int32 rightPadding = 0;
+            cellProperties->getPropertyValue("LeftBorderDistance") >>= leftPadding;
+            cellProperties->getPropertyValue("RightBorderDistance") >>= rightPadding;
+            length = static_cast<int>(static_cast<sal_Int64>(right - left) * width / relativeSum) -
+                     leftPadding - rightPadding;
+        }
+    }
+    // A bar outside a table keeps the chart's usual length.
+    document.fullBarLength = length > 0 ? length : report_layout::kBarLength;
+    return document.fullBarLength;
+}
+
 // Draws the percentile's bar at the bookmark `name`, replacing an earlier one.
 void DrawPercentileBar(office::OfficeDocument& document, const std::string& name,
                        std::int16_t percentile) {
@@ -189,7 +234,7 @@ void DrawPercentileBar(office::OfficeDocument& document, const std::string& name
         factory->createInstance("com.sun.star.drawing.RectangleShape"), UNO_QUERY_THROW);
     const Reference<css::beans::XPropertySet> properties(bar, UNO_QUERY_THROW);
     properties->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AS_CHARACTER));
-    const auto length = report_layout::kBarLength * std::min<int>(percentile, 100) / 100;
+    const auto length = FullBarLength(document, name) * std::min<int>(percentile, 100) / 100;
     bar->setSize(css::awt::Size(std::max(length, 1), report_layout::kBarHeight));
     anchor->getText()->insertTextContent(
         anchor->getStart(), Reference<css::text::XTextContent>(bar, UNO_QUERY_THROW), false);

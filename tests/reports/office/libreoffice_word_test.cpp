@@ -196,6 +196,20 @@ TEST(LibreOfficeWord, EachTemplateHoldsEveryBookmarkAndChartPlace) {
     word.Quit();
 }
 
+// The bars follow the width of the template's chart column.
+TEST(LibreOfficeWord, ABarsLengthFollowsTheChartColumnOfTheTemplate) {
+    TempDir temp;
+    LibreOfficeWord word(LibreOfficeOptions::FromEnvironment());
+    word.AddDocument(ZORV_NARROW_CHART_TEMPLATE);
+    NoProgress progress;
+    tools::FillReport(word, progress, tools::MakeSampleExaminee(), temp.path().string());
+    // The column is 6.9 cm wide, its cell's text area 6.6 cm.
+    const auto bars = word.NamedShapeWidths();
+    EXPECT_NEAR(bars.at("ARBar"), 6600 * 72 / 100, 3);
+    EXPECT_NEAR(bars.at("VABar"), 6600 * 85 / 100, 3);
+    word.Quit();
+}
+
 TEST(LibreOfficeWord, AMissingOrDamagedTemplateGives5151) {
     TempDir temp;
     LibreOfficeWord word(LibreOfficeOptions::FromEnvironment());
