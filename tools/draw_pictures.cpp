@@ -13,6 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "base/version.h"
+#include "ui/program_texts.h"
+
 namespace {
 
 constexpr const char* kTeal = "#007a7a";
@@ -86,7 +89,7 @@ std::string Splash() {
          << "\" font-size=\"26\" fill=\"#ffffff\">Aptivane Scoring Program</text>\n"
          << "<rect x=\"170\" y=\"256\" width=\"200\" height=\"2\" fill=\"" << kAccent << "\"/>\n"
          << "<text x=\"270\" y=\"284\" text-anchor=\"middle\" font-family=\"" << kFonts
-         << "\" font-size=\"15\" fill=\"#cfe3e6\">Version 4.2</text>\n";
+         << "\" font-size=\"15\" fill=\"#cfe3e6\">" << zorv::kVersionText << "</text>\n";
     return Svg(540, 438, body.str());
 }
 
@@ -192,21 +195,22 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
+    namespace names = zorv::ui::pictures;
     const struct {
         const char* name;
         std::string svg;
     } pictures[] = {
-        {"Zorv.svg", ProgramIcon()},
-        {"Splash.svg", Splash()},
-        {"Logo.svg", Logo()},
-        {"Exit.svg", ExitPicture()},
-        {"Open.svg", OpenPicture()},
-        {"Help.svg", HelpPicture()},
-        {"Select Folder.svg", SelectFolderPicture()},
-        {"Create Reports.svg", CreateReportsPicture()},
-        {"System Info.svg", SystemInfoPicture()},
-        {"Ok.svg", OkPicture()},
-        {"Cancel Scoring.svg", CancelScoringPicture()},
+        {names::kProgramIcon, ProgramIcon()},
+        {names::kSplash, Splash()},
+        {names::kLogo, Logo()},
+        {names::kToolbarExit, ExitPicture()},
+        {names::kToolbarOpen, OpenPicture()},
+        {names::kToolbarHelp, HelpPicture()},
+        {names::kSelectFolder, SelectFolderPicture()},
+        {names::kCreateReports, CreateReportsPicture()},
+        {names::kSystemInfo, SystemInfoPicture()},
+        {names::kOk, OkPicture()},
+        {names::kCancelScoring, CancelScoringPicture()},
     };
     for (const auto& picture : pictures) {
         std::ofstream out(folder / picture.name, std::ios::binary);

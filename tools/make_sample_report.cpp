@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "reports/office/libreoffice_word.h"
+#include "reports/report_template.h"
 #include "tools/sample_report.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto folder = std::filesystem::absolute(argv[1]);
-    const std::string templatePath = argc == 3 ? argv[2] : ZORV_PROGRAM_DIR "/Report.dotm";
+    const std::string templatePath =
+        argc == 3 ? argv[2]
+                  : std::string(ZORV_PROGRAM_DIR "/") + std::string(zorv::kReportTemplateName);
     try {
         std::filesystem::create_directories(folder);
         auto options = zorv::LibreOfficeOptions::FromEnvironment();

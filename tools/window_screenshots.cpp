@@ -13,12 +13,14 @@
 #include <QTimer>
 #include <iostream>
 
+#include "app/qt/qt_file_dialogs.h"
+#include "app/qt/qt_message_boxes.h"
 #include "base/error.h"
+#include "reports/report_template.h"
 #include "ui/about_screen.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/notice.h"
-#include "ui/qt_message_boxes.h"
 #include "ui/splash_screen.h"
 
 namespace {
@@ -30,7 +32,7 @@ class IdlePointer : public zorv::Pointer {
 };
 
 // No scoring run starts here: the pictures of a run are taken with the
-// real office (tests/app/zorv_desktop_reports --screenshots).
+// real office (tests/app/desktop/zorv_desktop_reports --screenshots).
 class NoWordProcessor : public zorv::WordFactory {
   public:
     std::unique_ptr<zorv::WordApplication> Create() override {
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
     const QString output = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(output);
     IdlePointer pointer;
-    zorv::ui::QtMessageBoxes messageBoxes;
+    zorv::QtMessageBoxes messageBoxes;
     const auto stayOpen = [](bool) {};
     bool ok = true;
 
@@ -103,11 +105,12 @@ int main(int argc, char** argv) {
 
     zorv::ui::HelpViewer help(FindInFolder);
     NoSettings settings;
-    zorv::ui::QtFileDialogs fileDialogs;
+    zorv::QtFileDialogs fileDialogs;
     NoWordProcessor noWordProcessor;
     const zorv::OccupationTable noOccupations;
-    zorv::ui::MainWindow main(messageBoxes, help, {stayOpen}, {settings, fileDialogs, ""},
-                              {noWordProcessor, noOccupations, "Report.dotm"}, programFolder);
+    zorv::ui::MainWindow main(
+        messageBoxes, help, {stayOpen}, {settings, fileDialogs, ""},
+        {noWordProcessor, noOccupations, std::string(zorv::kReportTemplateName)}, programFolder);
     const QString folder = QDir::homePath() + QStringLiteral("/examinees");
     main.reportFolderField().setText(folder);
     main.StatusPanel().setText(folder + QStringLiteral("/spring.dat"));

@@ -9,15 +9,16 @@
 #include <array>
 
 #include "base/message_box.h"
+#include "base/version.h"
 
 namespace zorv::ui {
 
-inline constexpr char kAboutTitle[] = "Vocarra Aptivane Scoring Program";
+inline constexpr const char* kAboutTitle = kProgramName;
 inline constexpr char kAboutProgramName[] = "Vocarra   Aptivane Scoring Program";
 inline constexpr char kAboutRegistered[] = "®";
 inline constexpr char kAboutOrganisation[] = "Vocarra";
 inline constexpr char kAboutDeveloper[] = "Developed for Vocarra by Vellmoor Software";
-inline constexpr char kAboutVersion[] = "Version 4.2";
+inline constexpr const char* kAboutVersion = kVersionText;
 inline constexpr char kAboutDate[] = "December 2, 2012";
 inline constexpr char kAboutCopyrightOrganisation[] =
     "Copyright © 2012 Vocarra.  All rights reserved.";

@@ -1,9 +1,9 @@
 // The common file dialog and the folder chooser, always through this
-// interface so that tests can read what is asked and answer it.
+// interface so that tests can read what is asked and answer it; the desktop
+// program hands the windows the real dialogs (QtFileDialogs, in app/qt).
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -28,21 +28,5 @@ class FileDialogs {
     virtual std::optional<QString> ChooseFolder(QWidget& owner, const QString& title,
                                                 const QString& initialFolder) = 0;
 };
-
-// The dialogs shown for real.
-class QtFileDialogs final : public FileDialogs {
-  public:
-    std::optional<QString> ChooseFileToOpen(QWidget& owner, const QString& title,
-                                            const QString& filter,
-                                            const QString& initialFolder) override;
-    std::optional<QString> ChooseFolder(QWidget& owner, const QString& title,
-                                        const QString& initialFolder) override;
-};
-
-// The name filters of a dialog for a filter of description and pattern pairs:
-// one entry per pair, the description with the pair's patterns in brackets.
-// The pattern "*.*" means every file, with or without an extension, so it
-// becomes "*": "All Files (*.*)|*.*" gives "All Files (*)".
-QStringList NameFilters(const QString& filter);
 
 }  // namespace zorv::ui

@@ -135,9 +135,10 @@ void Notice::ShowNotice(const char* fileName, const char* missingText) {
     const auto found = findFile_ ? findFile_(path.toStdString()) : std::nullopt;
     if (!found) {
         // The text box shows line breaks as "\n".
-        noticeText_->setPlainText(QString::fromUtf8(missingText)
-                                      .arg(programFolder_.trimmed().toUpper())
-                                      .replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        noticeText_->setPlainText(
+            QString::fromUtf8(missingText)
+                .arg(programFolder_.trimmed().toUpper(), QString::fromUtf8(fileName))
+                .replace(QLatin1String("\r\n"), QLatin1String("\n")));
         return;
     }
     const QByteArray bytes = ReadNoticeFile(QString::fromStdString(*found));

@@ -26,13 +26,14 @@ inline constexpr char kNoticeStart[] = "&Start";
 inline constexpr char kUserAgreementFile[] = "User Agreement.rtf";
 inline constexpr char kProperUseFile[] = "Proper Use.rtf";
 
-// Shown in place of a notice whose file is missing; "%1" is the folder.
+// Shown in place of a notice whose file is missing; "%1" is the folder and
+// "%2" the notice's file name.
 inline constexpr char kUserAgreementMissing[] =
-    "The file 'User Agreement.rtf' was not found in the Aptivane Scoring Program folder.  To view "
+    "The file '%2' was not found in the Aptivane Scoring Program folder.  To view "
     "the User's "
     "Agreement in the future, please reinsert the file in the folder '%1'.";
 inline constexpr char kProperUseMissing[] =
-    "The file 'Proper Use.rtf' was not found in the Aptivane Scoring Program folder.  To view the "
+    "The file '%2' was not found in the Aptivane Scoring Program folder.  To view the "
     "Proper Use "
     "notice in the future, please reinsert the file in the folder '%1'.\r\n\r\nThe contents of the "
     "Proper Use "

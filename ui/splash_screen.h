@@ -5,11 +5,12 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "ui/program_texts.h"
 #include "ui/startup_window.h"
 
 namespace zorv::ui {
 
-inline constexpr char kSplashTitle[] = "Vocarra® Aptivane Scoring Program";
+inline constexpr const char* kSplashTitle = kApplicationTitle;
 inline constexpr char kSplashContinue[] = "Click to Continue";
 
 class SplashScreen : public StartupWindow {

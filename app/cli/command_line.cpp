@@ -23,6 +23,7 @@
 #include "base/file_routines.h"
 #include "base/general_utility.h"
 #include "base/program_usage.h"
+#include "base/version.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_file.h"
 #include "occupations/engine_settings.h"

@@ -11,14 +11,15 @@
 
 #include "app/desktop/single_instance.h"
 #include "app/desktop/startup.h"
+#include "app/qt/qt_file_dialogs.h"
+#include "app/qt/qt_message_boxes.h"
 #include "base/cancel_flag.h"
 #include "base/close_application.h"
 #include "base/program_usage.h"
-#include "ui/file_dialogs.h"
+#include "base/version.h"
 #include "ui/main_window.h"
 #include "ui/notice.h"
 #include "ui/program_texts.h"
-#include "ui/qt_message_boxes.h"
 #include "ui/splash_screen.h"
 
 namespace zorv::desktop {
@@ -84,8 +85,8 @@ const char* MissingPart(const DesktopParts& parts) {
 
 // The names the settings, the window titles and --version go by.
 void NameApplication() {
-    QApplication::setApplicationName(QStringLiteral("Vocarra Aptivane Scoring Program"));
-    QApplication::setOrganizationName(QStringLiteral("Vocarra Aptivane Scoring Program"));
+    QApplication::setApplicationName(QString::fromUtf8(kProgramName));
+    QApplication::setOrganizationName(QString::fromUtf8(kProgramName));
     QApplication::setApplicationDisplayName(QString::fromUtf8(ui::kApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(ZORV_VERSION));
 }
@@ -145,8 +146,8 @@ int RunDesktopProgram(int argc, char** argv,
     }
     NameApplication();
 
-    ui::QtMessageBoxes messageBoxes;
-    ui::QtFileDialogs fileDialogs;
+    QtMessageBoxes messageBoxes;
+    QtFileDialogs fileDialogs;
     const QString programFolder = ui::ReportedProgramFolder();
     // The run's cancel flag, set once the main window that owns it exists.
     std::atomic<const CancelFlag*> runCancelFlag{nullptr};

@@ -7,6 +7,7 @@
 
 #include "base/close_application.h"
 #include "base/error.h"
+#include "occupations/occupations_database.h"
 
 namespace zorv::desktop {
 
@@ -136,8 +137,7 @@ StartupOutcome Startup::Run() {
 
         Try([&] {
             state_.appFolder = d_.setAppFolder();
-            state_.occupationsDatabasePath =
-                state_.appFolder + "/" + kDatabaseFileName + "." + kDatabaseFileExtension;
+            state_.occupationsDatabasePath = state_.appFolder + "/" + kOccupationsDatabaseFileName;
         });
         Try([&] { CheckRequiredFiles(d_, state_); });
 

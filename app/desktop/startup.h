@@ -28,9 +28,6 @@ inline constexpr int kTwipsPerPixel = 15;
 inline constexpr double kFirstSupportedWordVersion = 8;
 inline constexpr char kNoVersion[] = "<none>";
 
-inline constexpr char kDatabaseFileName[] = "OccData";
-inline constexpr char kDatabaseFileExtension[] = "mdb";
-
 inline constexpr char kWordNotFoundTitle[] = "LibreOffice Writer Not Found";
 inline constexpr char kWordNotFoundA[] =
     "LibreOffice Writer (version 7.0 or higher) was not found on this machine. The Vocarra® "

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "base/settings.h"
+#include "base/version.h"
 
 class QSettings;
 
 namespace zorv {
 
-inline constexpr char kSettingsOrganisation[] = "Vocarra Aptivane Scoring Program";
-inline constexpr char kSettingsApplication[] = "Vocarra Aptivane Scoring Program";
+inline constexpr const char* kSettingsOrganisation = kProgramName;
+inline constexpr const char* kSettingsApplication = kProgramName;
 // Names a folder that holds the store in place of the user's configuration.
 inline constexpr char kSettingsDirVariable[] = "ZORV_SETTINGS_DIR";
 

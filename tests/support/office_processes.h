@@ -18,7 +18,10 @@ inline std::string ProcFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     try {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
+    } catch (...) {
+        // A read error (ESRCH once the process is gone) comes out of
+        // libstdc++ as its old-ABI ios_base::failure, which a handler for
+        // std::ios_base::failure compiled with the new ABI does not catch.
         return "";
     }
 }

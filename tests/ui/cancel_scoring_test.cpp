@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/qt/qt_message_boxes.h"
 #include "tests/support/main_window_fixture.h"
-#include "ui/qt_message_boxes.h"
 
 namespace zorv::ui {
 namespace {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 
+#include "app/qt/qt_file_dialogs.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace zorv::ui {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "app/qt/qt_file_dialogs.h"
 #include "base/folder_routines.h"
 #include "tests/support/main_window_fixture.h"
 

@@ -1,9 +1,9 @@
-#include "ui/file_dialogs.h"
+#include "app/qt/qt_file_dialogs.h"
 
 #include <QFileDialog>
 #include <QRegularExpression>
 
-namespace zorv::ui {
+namespace zorv {
 
 QStringList NameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -56,4 +56,4 @@ std::optional<QString> QtFileDialogs::ChooseFolder(QWidget& owner, const QString
     return dialog.selectedFiles().front();
 }
 
-}  // namespace zorv::ui
+}  // namespace zorv

@@ -24,6 +24,7 @@
 
 #include "app/cli/file_scoring.h"
 #include "app/cli/score_json.h"
+#include "base/version.h"
 #include "examinee/record_layout.h"
 #include "occupations/matching.h"
 #include "scoring/norm_tables.h"

@@ -1,11 +1,11 @@
-#include "ui/qt_message_boxes.h"
+#include "app/qt/qt_message_boxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include "ui/program_texts.h"
 
-namespace zorv::ui {
+namespace zorv {
 
 namespace {
 
@@ -49,7 +49,7 @@ MessageAnswer QtMessageBoxes::Show(const Message& message) {
     QMessageBox box(owner);
     box.setIcon(ToQtIcon(message.icon));
     box.setWindowTitle(
-        QString::fromUtf8(message.title.empty() ? kApplicationTitle : message.title.c_str()));
+        QString::fromUtf8(message.title.empty() ? ui::kApplicationTitle : message.title.c_str()));
     // Texts break their lines with CR LF; the box wants "\n".
     box.setText(QString::fromUtf8(message.text.c_str())
                     .replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -81,4 +81,4 @@ MessageAnswer QtMessageBoxes::Show(const Message& message) {
     }
 }
 
-}  // namespace zorv::ui
+}  // namespace zorv

@@ -1,6 +1,6 @@
 // `zorv score --output ...` with a recording word processor: the options, the
 // selection, the report field of the JSON document, the progress display and
-// the exit statuses.  The real office runs in tests/office/.
+// the exit statuses.  The real office runs in tests/reports/office/.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

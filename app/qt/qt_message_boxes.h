@@ -1,4 +1,4 @@
-// Message boxes shown as real dialogs.
+// Message boxes shown as real dialogs (Qt Widgets).
 #pragma once
 
 #include <QPointer>
@@ -6,7 +6,7 @@
 
 #include "base/message_box.h"
 
-namespace zorv::ui {
+namespace zorv {
 
 class QtMessageBoxes : public MessageBoxes {
   public:
@@ -21,4 +21,4 @@ class QtMessageBoxes : public MessageBoxes {
     QPointer<QWidget> parent_;
 };
 
-}  // namespace zorv::ui
+}  // namespace zorv
