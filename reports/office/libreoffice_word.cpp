@@ -823,6 +823,15 @@ void LibreOfficeWord::EndKeyLineExtend() {
         false);
 }
 
+void LibreOfficeWord::Impl::MakeScripts() {
+    if (!textScriptMade) {
+        textScriptMade = true;
+        auto scripts = office::MakeBookmarkScripts(remoteContext);
+        textScript = std::move(scripts.setTexts);
+        placesScript = std::move(scripts.places);
+    }
+}
+
 void LibreOfficeWord::Impl::SetPendingTexts() {
     if (pendingTexts.empty()) {
         return;
@@ -833,10 +842,7 @@ void LibreOfficeWord::Impl::SetPendingTexts() {
     if (documents.empty()) {
         return;  // the texts went with their document
     }
-    if (!textScriptMade) {
-        textScriptMade = true;
-        textScript = office::MakeBookmarkTextScript(remoteContext);
-    }
+    MakeScripts();
     if (!office::SetBookmarkTexts(Active(), textScript, texts)) {
         textScript.clear();
     }
@@ -923,6 +929,12 @@ void LibreOfficeWord::SetTitle(const std::string& title) {
 
 std::vector<BookmarkPlace> LibreOfficeWord::Bookmarks() {
     return impl_->Guard([&] {
+        impl_->MakeScripts();
+        if (auto places = office::BookmarkPlacesByScript(impl_->Active(), impl_->placesScript)) {
+            return std::move(*places);
+        }
+        impl_->placesScript.clear();
+        // Bookmark by bookmark, where the office will not run the routine.
         const auto bookmarks = impl_->Active().Bookmarks();
         std::vector<BookmarkPlace> places;
         for (const auto& name : bookmarks->getElementNames()) {

@@ -168,9 +168,12 @@ struct LibreOfficeWord::Impl {
     // Texts typed at bookmarks of the active document that the office has
     // not been given yet; they go in one call when any other operation comes.
     std::vector<office::BookmarkText> pendingTexts;
-    // The office's routine for setting them, made at the first batch.
+    // The office's routines for setting them and for listing the bookmarks,
+    // made when first needed.
     office::css::uno::Reference<office::css::script::provider::XScript> textScript;
+    office::css::uno::Reference<office::css::script::provider::XScript> placesScript;
     bool textScriptMade = false;
+    void MakeScripts();
     void SetPendingTexts();
 
     // Every operation runs through here: UNO exceptions leave as ZorvError,

@@ -7,6 +7,7 @@
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <cstddef>
+#include <optional>
 
 namespace zorv::office {
 
@@ -38,12 +39,36 @@ Function SetTexts(oDocument As Object, aNames As Variant, aTexts As Variant) As 
 Failed:
     SetTexts = i - LBound(aNames)
 End Function
+
+' Each bookmark's name after "1" when it stands in a table, else "0".
+Function BookmarkPlaces(oDocument As Object) As Variant
+    Dim oBookmarks As Object
+    Dim aNames As Variant
+    Dim aPlaces() As String
+    Dim oTable As Variant
+    Dim i As Long
+    oBookmarks = oDocument.getBookmarks()
+    aNames = oBookmarks.getElementNames()
+    If UBound(aNames) < LBound(aNames) Then
+        BookmarkPlaces = aPlaces
+        Exit Function
+    End If
+    ReDim aPlaces(LBound(aNames) To UBound(aNames))
+    For i = LBound(aNames) To UBound(aNames)
+        oTable = oBookmarks.getByName(aNames(i)).getAnchor().TextTable
+        If IsNull(oTable) Or IsEmpty(oTable) Then
+            aPlaces(i) = "0" & aNames(i)
+        Else
+            aPlaces(i) = "1" & aNames(i)
+        End If
+    Next i
+    BookmarkPlaces = aPlaces
+End Function
 )basic";
 
 }  // namespace
 
-Reference<css::script::provider::XScript> MakeBookmarkTextScript(
-    const Reference<css::uno::XComponentContext>& context) {
+BookmarkScripts MakeBookmarkScripts(const Reference<css::uno::XComponentContext>& context) {
     try {
         const auto manager = context->getServiceManager();
         const Reference<css::script::XLibraryContainer> libraries(
@@ -53,6 +78,7 @@ Reference<css::script::provider::XScript> MakeBookmarkTextScript(
         if (!libraries.is()) {
             return {};
         }
+        BookmarkScripts scripts;
         const rtl::OUString library = rtl::OUString::createFromAscii(kLibrary);
         if (libraries->hasByName(library)) {
             return {};  // not ours: this instance's profile is fresh
@@ -68,10 +94,16 @@ Reference<css::script::provider::XScript> MakeBookmarkTextScript(
             return {};
         }
         const auto provider = factories->createScriptProvider(Any(rtl::OUString()));
-        return provider->getScript(rtl::OUString::createFromAscii("vnd.sun.star.script:") +
-                                   rtl::OUString::createFromAscii(kLibrary) + "." +
-                                   rtl::OUString::createFromAscii(kModule) +
-                                   ".SetTexts?language=Basic&location=application");
+        const auto script = [&](const char* function) {
+            return provider->getScript(rtl::OUString::createFromAscii("vnd.sun.star.script:") +
+                                       rtl::OUString::createFromAscii(kLibrary) + "." +
+                                       rtl::OUString::createFromAscii(kModule) + "." +
+                                       rtl::OUString::createFromAscii(function) +
+                                       "?language=Basic&location=application");
+        };
+        scripts.setTexts = script("SetTexts");
+        scripts.places = script("BookmarkPlaces");
+        return scripts;
     } catch (const css::uno::RuntimeException&) {
         throw;  // the office went away; the caller tells
     } catch (const css::uno::Exception&) {
@@ -118,6 +150,48 @@ bool SetBookmarkTexts(OfficeDocument& document,
         document.BookmarkAnchor(ToUtf8(texts[index].bookmark))->setString(texts[index].text);
     }
     return usable;
+}
+
+std::optional<std::vector<BookmarkPlace>> BookmarkPlacesByScript(
+    OfficeDocument& document, const Reference<css::script::provider::XScript>& script) {
+    if (!script.is()) {
+        return std::nullopt;
+    }
+    Sequence<sal_Int16> outIndexes;
+    Sequence<Any> outValues;
+    const Any argumentList[] = {Any(document.model)};
+    Any result;
+    try {
+        result = script->invoke(Sequence<Any>(argumentList, 1), outIndexes, outValues);
+    } catch (const css::uno::RuntimeException&) {
+        throw;  // the office went away; the caller tells
+    } catch (const css::uno::Exception&) {
+        return std::nullopt;
+    }
+    std::vector<rtl::OUString> texts;
+    Sequence<rtl::OUString> strings;
+    Sequence<Any> values;
+    if (result >>= strings) {
+        texts.assign(strings.begin(), strings.end());
+    } else if (result >>= values) {
+        for (const auto& value : values) {
+            rtl::OUString text;
+            if (!(value >>= text)) {
+                return std::nullopt;
+            }
+            texts.push_back(text);
+        }
+    } else {
+        return std::nullopt;
+    }
+    std::vector<BookmarkPlace> places;
+    for (const auto& text : texts) {
+        if (text.isEmpty()) {
+            return std::nullopt;
+        }
+        places.push_back({ToUtf8(text.copy(1)), text[0] == '1'});
+    }
+    return places;
 }
 
 }  // namespace zorv::office

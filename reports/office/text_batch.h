@@ -5,16 +5,28 @@
 // own call, as the office always allows.  Only reports/office/ includes this.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "reports/office/office_session.h"
 
 namespace zorv::office {
 
-// The routine in the office of `context`, or null when that office cannot run
-// it (no Basic, or a library of that name it did not accept).
-css::uno::Reference<css::script::provider::XScript> MakeBookmarkTextScript(
+// The routines in the office of `context`: one that sets texts, one that
+// lists the bookmarks; null where that office cannot run them (no Basic, or
+// a library of that name it did not accept).
+struct BookmarkScripts {
+    css::uno::Reference<css::script::provider::XScript> setTexts;
+    css::uno::Reference<css::script::provider::XScript> places;
+};
+BookmarkScripts MakeBookmarkScripts(
     const css::uno::Reference<css::uno::XComponentContext>& context);
+
+// The bookmarks of `document`, each with whether it stands in a table, in
+// one call through `script`; nothing when there is no script or the office
+// would not run it (the caller then asks bookmark by bookmark).
+std::optional<std::vector<BookmarkPlace>> BookmarkPlacesByScript(
+    OfficeDocument& document, const css::uno::Reference<css::script::provider::XScript>& script);
 
 // Sets each text as the anchor text of its bookmark in `document`, in order.
 // With `script` the batch goes in one call; texts the routine could not set
