@@ -274,22 +274,18 @@ void WatchViewing(zorv::ui::MainWindow& main) {
         viewing = Viewing{shown->id};
         Event("report shown: " + shown->title);
         titlesShown.push_back(shown->title);
-        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-        notMaximised =
-            notMaximised || shown->width != screen.width() || shown->height != screen.height();
-        mainShownWhileViewed = mainShownWhileViewed || !main.isHidden();
         statusWhileViewed.push_back(main.StatusPanel().text().toStdString());
         return;
     }
     Viewing& report = *viewing;
     ++report.ticksSeen;
-    const bool stillShown = [&] {
+    const auto stillShown = [&]() -> std::optional<x11::TopWindow> {
         for (const auto& window : x11::TopWindows()) {
             if (window.id == report.window && window.viewable) {
-                return true;
+                return window;
             }
         }
-        return false;
+        return std::nullopt;
     }();
     if (!stillShown) {
         ++reportsClosed;
@@ -303,6 +299,12 @@ void WatchViewing(zorv::ui::MainWindow& main) {
         if (report.ticksSeen < 20) {
             return;
         }
+        // What the user sees while reading: the report maximised, the main
+        // window out of the way (the run shows the report, then hides it).
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        notMaximised = notMaximised || stillShown->width != screen.width() ||
+                       stillShown->height != screen.height();
+        mainShownWhileViewed = mainShownWhileViewed || !main.isHidden();
         if (!screenshots.isEmpty() && reportsClosed == 0) {
             SavePicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
                         QStringLiteral("viewed-report.png"));
