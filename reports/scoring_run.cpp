@@ -838,6 +838,52 @@ std::string Run::TemplatePath() const {
 
 }  // namespace
 
+RunSummary SummarizeRun(const ScoringRunResult& result, ReportOutput output,
+                        std::string reportFolder) {
+    RunSummary summary;
+    summary.output = output;
+    summary.reportFolder = std::move(reportFolder);
+    summary.marked = result.examinees.size();
+    for (const auto& examinee : result.examinees) {
+        summary.saved += examinee.savedFiles.empty() ? 0 : 1;
+        summary.printed += examinee.printed ? 1 : 0;
+        summary.viewed += output == ReportOutput::View && examinee.putOut ? 1 : 0;
+        summary.unfinished += examinee.putOut ? 0 : 1;
+    }
+    return summary;
+}
+
+namespace {
+
+std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::vector<std::string> RunSummaryLines(const RunSummary& summary) {
+    std::vector<std::string> lines;
+    const bool saves =
+        summary.output == ReportOutput::Save || summary.output == ReportOutput::PrintSave;
+    const bool prints =
+        summary.output == ReportOutput::Print || summary.output == ReportOutput::PrintSave;
+    if (saves) {
+        lines.push_back(Counted(summary.saved, "report", "reports") + " saved in " +
+                        summary.reportFolder);
+    }
+    if (prints) {
+        lines.push_back(Counted(summary.printed, "report", "reports") + " printed");
+    }
+    if (summary.output == ReportOutput::View) {
+        lines.push_back(Counted(summary.viewed, "report", "reports") + " viewed");
+    }
+    if (summary.unfinished > 0) {
+        lines.push_back(Counted(summary.unfinished, "examinee", "examinees") + " of " +
+                        std::to_string(summary.marked) + " not finished");
+    }
+    return lines;
+}
+
 bool ScoringRunResult::EveryExamineeFinished() const {
     return std::all_of(examinees.begin(), examinees.end(),
                        [](const ExamineeReport& report) { return report.Finished(); });

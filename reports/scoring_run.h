@@ -30,6 +30,7 @@
 //     routine).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -93,6 +94,27 @@ struct ScoringRunResult {
 
     bool EveryExamineeFinished() const;
 };
+
+// What a run made, counted for the summary at its end: the examinees whose
+// reports were saved (in `reportFolder`), printed and viewed, and those that
+// were not finished (their rows keep their marks).
+struct RunSummary {
+    std::size_t marked = 0;
+    std::size_t saved = 0;
+    std::size_t printed = 0;
+    std::size_t viewed = 0;
+    std::size_t unfinished = 0;
+    ReportOutput output = ReportOutput::Save;
+    std::string reportFolder;
+};
+
+RunSummary SummarizeRun(const ScoringRunResult& result, ReportOutput output,
+                        std::string reportFolder);
+
+// The summary as lines (UTF-8), the same on every face of the program: the
+// reports saved and where, printed or viewed, as the output asked, then the
+// examinees not finished when there are any.
+std::vector<std::string> RunSummaryLines(const RunSummary& summary);
 
 // Runs the scoring run over the rows marked in `roles.list`.  Messages go
 // to `messages`; every instance comes from `wordFactory` and is quit or

@@ -31,6 +31,8 @@ PACKAGES=(
   # The word processor (UNO), a display for the office tests, and readers the
   # tests check saved and printed reports with
   libreoffice-writer libreoffice-dev libreoffice-dev-common poppler-utils antiword
+  # Python, with whose csv module a test reads the scores spreadsheet back
+  python3
 )
 
 JOBS="$(nproc 2>/dev/null || echo 2)"

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 #include "app/cli/file_scoring.h"
 #include "app/cli/report_run.h"
@@ -30,6 +31,7 @@
 #include "occupations/jet/jet_database.h"
 #include "occupations/occupations_database.h"
 #include "reports/report_contract.h"
+#include "reports/scores_csv.h"
 
 namespace zorv::cli {
 namespace {
@@ -37,6 +39,7 @@ namespace {
 struct ScoreOptions {
     std::string file;
     std::string jsonPath;
+    std::string csvPath;
     std::string occupationsPath;  // empty: OccData.mdb in the program's folder
     std::string output = "none";
     std::string reportFolder;  // empty: the examinee file's folder
@@ -77,17 +80,22 @@ class JsonOutput : public ResultsOutput {
     ScoreJsonWriter writer_;
 };
 
-// One line per accepted examinee and a closing count, for reading in a
-// terminal; names are shown with their control characters escaped.
+// One line per accepted examinee (unless `examineeLines` is false) and the
+// closing counts, for reading in a terminal; names are shown with their
+// control characters escaped.
 class SummaryOutput : public ResultsOutput {
   public:
-    explicit SummaryOutput(std::ostream& out) : out_(out) {}
+    explicit SummaryOutput(std::ostream& out, bool examineeLines = true)
+        : out_(out), examineeLines_(examineeLines) {}
     void Record(const RecordResult& record) override {
         ++records_;
         if (!record.accepted) {
             return;
         }
         ++accepted_;
+        if (!examineeLines_) {
+            return;
+        }
         out_ << EscapeControlCharacters(Windows1252ToUtf8(record.uniqueId)) << '\t'
              << EscapeControlCharacters(Windows1252ToUtf8(record.sheet.fullname())) << "\tform "
              << record.testForm << "\traw";
@@ -102,14 +110,81 @@ class SummaryOutput : public ResultsOutput {
              << " rejected, " << duplicates.size() << " repeated IDs\n";
         if (reports) {
             out_ << reports->finished << " of " << reports->marked << " reports finished\n";
+            for (const auto& line : RunSummaryLines(reports->summary)) {
+                out_ << EscapeControlCharacters(line) << '\n';
+            }
         }
     }
 
   private:
     std::ostream& out_;
+    bool examineeLines_;
     std::size_t records_ = 0;
     std::size_t accepted_ = 0;
 };
+
+// The scores spreadsheet, one row per record.  `duplicates` are the IDs that
+// more than one accepted record of the file has, known before the first row.
+class CsvOutput : public ResultsOutput {
+  public:
+    CsvOutput(std::ostream& out, const std::vector<DuplicateId>& duplicates) : writer_(out) {
+        for (const auto& duplicate : duplicates) {
+            repeatedIds_.insert(duplicate.id);
+        }
+    }
+    void Record(const RecordResult& record) override {
+        if (!record.accepted) {
+            writer_.Rejected(record.line, record.sheet.ID(), record.message);
+            return;
+        }
+        static const std::vector<std::string> kNoFiles;
+        writer_.Accepted(record.line, record.uniqueId, record.sheet, record,
+                         repeatedIds_.count(record.sheet.ID()) > 0,
+                         record.report ? record.report->files : kNoFiles);
+    }
+    void Finish(const std::vector<DuplicateId>&, const std::optional<ReportsMade>&) override {}
+
+  private:
+    ScoresCsvWriter writer_;
+    std::unordered_set<std::string> repeatedIds_;
+};
+
+// Every output of a run given each record in turn.
+class ResultsOutputs : public ResultsOutput {
+  public:
+    void Add(std::unique_ptr<ResultsOutput> output) { outputs_.push_back(std::move(output)); }
+    void Record(const RecordResult& record) override {
+        for (const auto& output : outputs_) {
+            output->Record(record);
+        }
+    }
+    void Finish(const std::vector<DuplicateId>& duplicates,
+                const std::optional<ReportsMade>& reports) override {
+        for (const auto& output : outputs_) {
+            output->Finish(duplicates, reports);
+        }
+    }
+
+  private:
+    std::vector<std::unique_ptr<ResultsOutput>> outputs_;
+};
+
+// The IDs that more than one accepted record of the file has, read ahead of
+// scoring for the spreadsheet's "repeated_id" when records are written as
+// they are scored.  Throws ZorvError when the file cannot be read.
+std::vector<DuplicateId> RepeatedIdsOfFile(const std::string& file) {
+    ExamineeFileReader reader(file);
+    IdCounter ids;
+    std::string line;
+    while (reader.Next(line)) {
+        const CFCScanSheet sheet(std::move(line));
+        if (sheet.FailedCheck() == ValidationCheck::None) {
+            ids.Add(sheet.ID());
+        }
+        line = std::string();
+    }
+    return ids.Duplicates();
+}
 
 // OccData.mdb in the program's folder, its name matched without regard to
 // case as the program's files are.
@@ -212,15 +287,15 @@ int LoadOccupations(OccupationsLoader& occupations, const ScoreOptions& options,
     return kExitOk;
 }
 
-// Where the results go: standard output, or the --json file, which is
+// Where results go: standard output, or the --json or --csv file, which is
 // replaced only once it is whole.
 class ResultsDestination {
   public:
     ResultsDestination(const std::string& jsonPath, std::ostream& out, std::ostream& err)
         : jsonPath_(jsonPath), out_(out), err_(err) {}
 
-    // Makes the --json file's replacement; kExitOk, or the status of a
-    // file that cannot be written, its message written.
+    // Makes the file's replacement; kExitOk, or the status of a file that
+    // cannot be written, its message written.
     int Open() {
         if (!jsonPath_.empty() && jsonPath_ != "-") {
             file_ = std::make_unique<FileReplacement>(jsonPath_);
@@ -256,7 +331,7 @@ class ResultsDestination {
         return kExitUsage;
     }
 
-    const std::string& jsonPath_;
+    const std::string jsonPath_;
     std::ostream& out_;
     std::ostream& err_;
     std::unique_ptr<FileReplacement> file_;
@@ -335,16 +410,42 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
         }
     }
 
+    // The spreadsheet's rows tell repeated IDs, which a file scored as it is
+    // read only shows at its end: they are counted first.
+    std::vector<DuplicateId> repeatedIds = results.duplicates;
+    if (!options.csvPath.empty() && !keepResults) {
+        try {
+            repeatedIds = RepeatedIdsOfFile(options.file);
+        } catch (const ZorvError& e) {
+            err << "zorv score: " << EscapeControlCharacters(e.description()) << '\n';
+            return kExitUnreadableInput;
+        }
+    }
+
     ResultsDestination destination(options.jsonPath, out, err);
     if (const int status = destination.Open(); status != kExitOk) {
         return status;
     }
-    std::unique_ptr<ResultsOutput> resultsOutput;
-    if (options.jsonPath.empty()) {
-        resultsOutput = std::make_unique<SummaryOutput>(destination.Stream());
+    std::optional<ResultsDestination> csvDestination;
+    if (!options.csvPath.empty()) {
+        csvDestination.emplace(options.csvPath, out, err);
+        if (const int status = csvDestination->Open(); status != kExitOk) {
+            return status;
+        }
+    }
+    auto resultsOutput = std::make_unique<ResultsOutputs>();
+    if (!options.jsonPath.empty()) {
+        resultsOutput->Add(
+            std::make_unique<JsonOutput>(destination.Stream(), options.file, occupations.Table()));
+    } else if (options.csvPath == "-") {
+        // Standard output holds the spreadsheet: the counts go to standard
+        // error.
+        resultsOutput->Add(std::make_unique<SummaryOutput>(err, false));
     } else {
-        resultsOutput =
-            std::make_unique<JsonOutput>(destination.Stream(), options.file, occupations.Table());
+        resultsOutput->Add(std::make_unique<SummaryOutput>(destination.Stream()));
+    }
+    if (csvDestination) {
+        resultsOutput->Add(std::make_unique<CsvOutput>(csvDestination->Stream(), repeatedIds));
     }
 
     std::optional<ReportsMade> reports;
@@ -361,7 +462,10 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
                status != kExitOk) {
         return status;
     }
-    return destination.Close(reports && !reports->AllFinished() ? kExitReportsUnfinished : kExitOk);
+    const int status = reports && !reports->AllFinished() ? kExitReportsUnfinished : kExitOk;
+    const int jsonStatus = destination.Close(status);
+    const int csvStatus = csvDestination ? csvDestination->Close(status) : status;
+    return jsonStatus != status ? jsonStatus : csvStatus;
 }
 
 constexpr char kVersionLine[] = "zorv " ZORV_VERSION;
@@ -389,10 +493,11 @@ constexpr char kScoreDescription[] =
     "--output, makes their score reports in LibreOffice Writer.\n"
     "\n"
     "Reads FILE.dat and the occupations database.  Writes one line per examinee to\n"
-    "standard output (or the JSON document of --json), the reports (with --output),\n"
-    "and messages and progress to standard error.  Ctrl-C cancels the reports at\n"
-    "once (a second Ctrl-C ends the program).  ZORV_OFFICE_TIMEOUT=SECONDS (default\n"
-    "30) bounds each call to the office; one that does not answer is started again.";
+    "standard output (or the JSON of --json, or the spreadsheet of --csv), the\n"
+    "reports (with --output), and messages and progress to standard error.  Ctrl-C\n"
+    "cancels the reports at once (a second Ctrl-C ends the program).\n"
+    "ZORV_OFFICE_TIMEOUT=SECONDS (default 30) bounds each call to the office; one\n"
+    "that does not answer is started again.";
 
 constexpr char kScoreFooter[] =
     "Exit status:\n"
@@ -405,6 +510,7 @@ constexpr char kScoreFooter[] =
     "Examples:\n"
     "  zorv score exams.dat                      score, one line per examinee\n"
     "  zorv score exams.dat --json results.json  score, every result as JSON\n"
+    "  zorv score exams.dat --csv scores.csv     score, a spreadsheet of every line\n"
     "  zorv score exams.dat --output save        save each report beside exams.dat\n"
     "  zorv score exams.dat --output print --select 000123456\n"
     "                                            print one examinee's report";
@@ -438,6 +544,12 @@ int RunScoreCommand(int argc, const char* const* argv, std::ostream& out, std::o
         .add_option(
             "--json", options.jsonPath,
             "Write the results as JSON (UTF-8) to PATH;\n'-' writes them to standard output")
+        ->type_name("PATH");
+    score
+        .add_option(
+            "--csv", options.csvPath,
+            "Write the scores as a spreadsheet (CSV) to\nPATH, one row per line; '-': standard "
+            "output")
         ->type_name("PATH");
     score
         .add_option("--occupations", options.occupationsPath,
@@ -476,6 +588,16 @@ int RunScoreCommand(int argc, const char* const* argv, std::ostream& out, std::o
         err << "zorv score: " << e.what()
             << "\nUsage: zorv score [options] FILE.dat\nRun 'zorv score --help' for the "
                "options.\n";
+        return kExitUsage;
+    }
+    if (!options.jsonPath.empty() && options.jsonPath != "-" && options.csvPath != "-" &&
+        AbsolutePath(options.jsonPath) == AbsolutePath(options.csvPath)) {
+        err << "zorv score: --json and --csv name the same file\n";
+        return kExitUsage;
+    }
+    if (options.jsonPath == "-" && options.csvPath == "-") {
+        err << "zorv score: --json - and --csv - cannot both write to standard output\nUsage: "
+               "zorv score [options] FILE.dat\nRun 'zorv score --help' for the options.\n";
         return kExitUsage;
     }
     return RunScore(options, out, err, edges);

@@ -324,6 +324,10 @@ ReportsMade RunReports(const ReportRequest& request, const std::vector<std::stri
     for (std::int32_t row = 0; row < list.RowCount(); ++row) {
         made.marked += IsMarked(list.RowText(row)) ? 1 : 0;
     }
+    made.summary.output = request.output;
+    made.summary.reportFolder = request.reportFolder;
+    made.summary.marked = made.marked;
+    made.summary.unfinished = made.marked;
 
     std::string appFolder;
     std::string templateName;
@@ -343,6 +347,7 @@ ReportsMade RunReports(const ReportRequest& request, const std::vector<std::stri
     const ScoringRunSetup setup{examinees, occupations, request.examineeFile, appFolder,
                                 templateName};
     const auto result = ScoringRun({progress, list, choice}, messages, wordFactory, setup);
+    made.summary = SummarizeRun(result, request.output, request.reportFolder);
     if (progress.CancelRequested()) {
         display.err << "zorv score: scoring was cancelled.\n";
     }

@@ -114,6 +114,9 @@ struct ReportRequest {
 struct ReportsMade {
     std::size_t marked = 0;
     std::size_t finished = 0;
+    // What the run made, for the closing lines; nothing is counted in it when
+    // the run could not start.
+    RunSummary summary;
     bool AllFinished() const { return finished == marked; }
 };
 

@@ -407,6 +407,42 @@ TEST(ScoreCommand, WritesTheJsonFileAndASummaryWithoutJson) {
               std::string::npos);
 }
 
+// The spreadsheet of a file scored as it is read knows the repeated IDs from
+// its first row on; on standard output it leaves the counts to standard
+// error, and it is written beside the JSON in the same run.
+TEST(ScoreCommand, WritesTheSpreadsheetAloneOrBesideTheJson) {
+    testing::TempDir dir;
+    const auto file = dir.Write("exams.dat", SmallFile());
+    const auto run = Score({file, "--csv", "-"});
+    ASSERT_EQ(run.status, cli::kExitOk) << run.err;
+    ASSERT_TRUE(run.out.starts_with("\xEF\xBB\xBFline,accepted,reason,id,")) << run.out;
+    std::vector<std::string> rows;
+    for (std::size_t start = 3, end; start < run.out.size(); start = end + 2) {
+        end = run.out.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        rows.push_back(run.out.substr(start, end - start));
+    }
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[1].starts_with("1,yes,,000123456,000123456-1,SMITH,")) << rows[1];
+    EXPECT_TRUE(rows[1].ends_with(",yes,")) << rows[1];
+    EXPECT_TRUE(rows[2].starts_with("2,no,\"The test form number (i.e., 1 or 2) for examinee "))
+        << rows[2];
+    EXPECT_TRUE(rows[2].ends_with(" will be ignored.\",000000777" + std::string(47, ',')))
+        << rows[2];
+    EXPECT_TRUE(rows[3].starts_with("3,yes,,000123456,000123456-2,")) << rows[3];
+    EXPECT_TRUE(rows[3].ends_with(",yes,")) << rows[3];
+    EXPECT_NE(run.err.find("3 records: 2 accepted, 1 rejected, 1 repeated IDs\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("000123456-2\t"), std::string::npos) << run.err;
+
+    const auto csvPath = dir.path() / "scores.csv";
+    const auto both = Score({file, "--json", "-", "--csv", csvPath.string()});
+    ASSERT_EQ(both.status, cli::kExitOk) << both.err;
+    EXPECT_EQ(json::parse(both.out)["records"].size(), 3u);
+    EXPECT_EQ(ReadAll(csvPath), run.out);
+}
+
 TEST(ScoreCommand, ExitStatusesAndMessages) {
     testing::TempDir dir;
     const auto file = dir.Write("exams.dat", SmallFile());
@@ -442,6 +478,18 @@ TEST(ScoreCommand, ExitStatusesAndMessages) {
          {file, "--json", "/dev/full"},
          cli::kExitUsage,
          "'/dev/full': No space left on device."},
+        {"both results on standard output",
+         {file, "--json", "-", "--csv", "-"},
+         cli::kExitUsage,
+         "--json - and --csv - cannot both write to standard output"},
+        {"both results in one file",
+         {file, "--json", (dir.path() / "r").string(), "--csv", (dir.path() / "x/../r").string()},
+         cli::kExitUsage,
+         "--json and --csv name the same file"},
+        {"spreadsheet into a missing folder",
+         {file, "--csv", (dir.path() / "no/out.csv").string()},
+         cli::kExitUsage,
+         "cannot be written to"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -547,8 +595,8 @@ TEST(ScoreCommand, HelpDescribesEveryOption) {
     EXPECT_EQ(run.status, cli::kExitOk);
     EXPECT_EQ(run.err, "");
     for (const char* text :
-         {"Usage: zorv score [options] FILE", "--json PATH", "--occupations PATH", "--output",
-          "--report-folder DIR", "--select", "--quiet", "--version", "--help",
+         {"Usage: zorv score [options] FILE", "--json PATH", "--csv PATH", "--occupations PATH",
+          "--output", "--report-folder DIR", "--select", "--quiet", "--version", "--help",
           "Exit status:\n"
           "  0  the file was read (and every selected examinee's report was finished)\n"
           "  1  wrong usage, or an output that cannot be written\n"
@@ -559,7 +607,8 @@ TEST(ScoreCommand, HelpDescribesEveryOption) {
           "zorv score exams.dat --output save", "zorv score exams.dat --output print"}) {
         EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
-    EXPECT_LT(std::count(run.out.begin(), run.out.end(), '\n'), 45) << run.out;
+    // Short enough to read on one screen of a terminal.
+    EXPECT_LT(std::count(run.out.begin(), run.out.end(), '\n'), 60) << run.out;
 }
 
 // The program's own arguments before any subcommand.

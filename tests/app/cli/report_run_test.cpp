@@ -215,7 +215,10 @@ TEST(ScoreReports, AReportNotFinishedEndsWithStatusFour) {
                            "76\r\nError Description:  The folder does not exist.\n\n"),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.out.find("2 of 3 reports finished\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 of 3 reports finished\n2 reports saved in " + folder.string() +
+                           "\n1 examinee of 3 not finished\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(ScoreReports, QuietShowsNoProgressButEveryMessage) {
