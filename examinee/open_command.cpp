@@ -29,6 +29,23 @@ std::string TooManyRecordsMessage(const std::string& path, std::size_t maxRecord
            "open them one at a time.";
 }
 
+namespace {
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string OpenedStatusText(const std::string& path, std::size_t loaded, std::size_t rejected,
+                             std::size_t repeated) {
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return Counted(loaded, "examinee", "examinees") + " loaded from " + name + "; " +
+           Counted(rejected, "record", "records") + " could not be scored; " +
+           Counted(repeated, "ID is", "IDs are") + " repeated";
+}
+
 OpenCommand::OpenCommand(OpenCommandWindow& window, MessageBoxes& messages, SettingsStore& settings,
                          std::string appFolder)
     : window_(window),
@@ -78,6 +95,8 @@ void OpenCommand::Load(const std::string& path) {
 
     examineeFilePath_ = path;
     examineeCollection_ = ExamineeCollection();
+    rejectedRecords_.clear();
+    fileLoaded_ = false;
     window_.ProcessPendingEvents();
     ExamineeList& list = window_.ExamineeRows();
     list.ReplaceRows({});
@@ -96,9 +115,22 @@ void OpenCommand::Load(const std::string& path) {
     for (const auto line : pass.accepted) {
         ids.push_back(CFCScanSheet(lines[line]).ID());
     }
-    ReportDuplicateIds(CountDuplicateIds(ids), messages_);
+    const auto duplicates = CountDuplicateIds(ids);
+    ReportDuplicateIds(duplicates, messages_);
 
     examineeCollection_ = BuildExamineeCollection(lines, pass.accepted);
+    std::size_t nextAccepted = 0;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (nextAccepted < pass.accepted.size() && pass.accepted[nextAccepted] == line) {
+            ++nextAccepted;
+            continue;
+        }
+        const CFCScanSheet sheet(lines[line]);
+        rejectedRecords_.push_back(
+            RejectedRecord{line + 1, sheet.ID(), sheet.ValidationMessage(sheet.FailedCheck())});
+    }
+    ++filesLoaded_;
+    fileLoaded_ = true;
     std::vector<std::string> rows;
     rows.reserve(examineeCollection_.size());
     for (const auto& entry : examineeCollection_.entries()) {
@@ -110,7 +142,9 @@ void OpenCommand::Load(const std::string& path) {
     const std::string folder = FolderOfPath(examineeFilePath_);
     window_.SetReportFolder(folder);
     settings_.WriteText(kStartupSettingsGroup, kInitialDataDirectoryKey, folder);
-    window_.SetStatus(examineeFilePath_, "");
+    window_.SetStatus(OpenedStatusText(examineeFilePath_, examineeCollection_.size(),
+                                       rejectedRecords_.size(), duplicates.size()),
+                      examineeFilePath_);
 }
 
 void OpenCommand::FallBackToAppFolder() {

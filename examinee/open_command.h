@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/message_box.h"
 #include "base/settings.h"
@@ -66,6 +67,20 @@ std::string UnreadableFileMessage(const std::string& path, long errorNumber);
 // left.
 std::string TooManyRecordsMessage(const std::string& path, std::size_t maxRecords);
 
+// The "Status" panel's text after an Open: how many examinees were loaded
+// from the file at `path` (named by its file name), how many of its records
+// could not be scored and how many IDs are repeated.
+std::string OpenedStatusText(const std::string& path, std::size_t loaded, std::size_t rejected,
+                             std::size_t repeated);
+
+// A record of the file that cannot be scored: its line (from 1), the ID it
+// holds (Windows-1252) and the message the user was shown for it (UTF-8).
+struct RejectedRecord {
+    std::size_t line = 0;
+    std::string id;
+    std::string message;
+};
+
 // How much memory one listed examinee takes at most while a file is opened
 // (its record, its CFCScanSheet, its row, and what the passes keep), with
 // room to spare: a file is refused before it could exhaust the memory.
@@ -94,6 +109,14 @@ class OpenCommand {
     const std::string& ExamineeFilePath() const { return examineeFilePath_; }
     // The accepted examinees of that file, keyed by UniqueID.
     const ExamineeCollection& examineeCollection() const { return examineeCollection_; }
+    // The records of that file that cannot be scored, in file order.
+    const std::vector<RejectedRecord>& RejectedRecords() const { return rejectedRecords_; }
+    // How many Opens have loaded a file so far (one that was cancelled in its
+    // validation messages, or could not be read, does not count).
+    std::size_t FilesLoaded() const { return filesLoaded_; }
+    // True while the examinees of the file last opened are loaded: after an
+    // Open that loaded a file, until an Open that empties the list.
+    bool FileLoaded() const { return fileLoaded_; }
 
   private:
     void Load(const std::string& path);
@@ -112,6 +135,9 @@ class OpenCommand {
 
     std::string examineeFilePath_;
     ExamineeCollection examineeCollection_;
+    std::vector<RejectedRecord> rejectedRecords_;
+    std::size_t filesLoaded_ = 0;
+    bool fileLoaded_ = false;
 };
 
 }  // namespace zorv

@@ -5,8 +5,10 @@
 #include <system_error>
 
 #include "base/general_utility.h"
+#include "base/progress.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
+#include "occupations/occupation_match.h"
 #include "scoring/score_arrays.h"
 
 namespace zorv {
@@ -295,6 +297,43 @@ void ScoresCsvWriter::EndRow(std::vector<std::string>& fields) {
         out_ << (i == 0 ? "" : ",") << fields[i];
     }
     out_ << kLineEnd;
+}
+
+void WriteScoresCsv(std::ostream& out, const ExamineeCollection& examinees,
+                    const std::vector<RejectedRecord>& rejected, const OccupationTable& occupations,
+                    const std::unordered_map<std::string, std::vector<std::string>>& reportFiles) {
+    std::vector<std::string> ids;
+    ids.reserve(examinees.size());
+    for (const auto& entry : examinees.entries()) {
+        ids.push_back(entry.sheet.ID());
+    }
+    std::unordered_map<std::string, bool> repeated;
+    for (const auto& duplicate : CountDuplicateIds(ids)) {
+        repeated[duplicate.id] = true;
+    }
+
+    ScoresCsvWriter writer(out);
+    NoProgress progress;
+    OccupationMatches ranks;
+    const std::vector<std::string> noFiles;
+    auto nextRejected = rejected.begin();
+    const auto writeRejectedBefore = [&](std::size_t line) {
+        for (; nextRejected != rejected.end() && nextRejected->line < line; ++nextRejected) {
+            writer.Rejected(nextRejected->line, nextRejected->id, nextRejected->message);
+        }
+    };
+    for (const auto& entry : examinees.entries()) {
+        const std::size_t line = entry.line + 1;
+        writeRejectedBefore(line);
+        ExamineeResult result = ScoringStep(entry.sheet.value());
+        ConversionStep(result);
+        MatchingStep(result, occupations, progress, ranks);
+        const auto files = reportFiles.find(entry.uniqueId);
+        writer.Accepted(line, entry.uniqueId, entry.sheet, result,
+                        repeated.count(entry.sheet.ID()) > 0,
+                        files == reportFiles.end() ? noFiles : files->second);
+    }
+    writeRejectedBefore(static_cast<std::size_t>(-1));
 }
 
 }  // namespace zorv

@@ -10,10 +10,14 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "examinee/loading.h"
+#include "examinee/open_command.h"
 #include "examinee/scan_sheet.h"
 #include "occupations/examinee_result.h"
+#include "occupations/occupation_table.h"
 
 namespace zorv {
 
@@ -56,5 +60,14 @@ class ScoresCsvWriter {
     void EndRow(std::vector<std::string>& fields);
     std::ostream& out_;
 };
+
+// The spreadsheet of an opened file: its accepted `examinees`, each scored,
+// converted and matched against `occupations` here, and its `rejected`
+// records, in file order.  `reportFiles` holds the reports saved for an
+// examinee under its UniqueID.  Throws the ZorvError of a matching that
+// fails.
+void WriteScoresCsv(std::ostream& out, const ExamineeCollection& examinees,
+                    const std::vector<RejectedRecord>& rejected, const OccupationTable& occupations,
+                    const std::unordered_map<std::string, std::vector<std::string>>& reportFiles);
 
 }  // namespace zorv

@@ -27,6 +27,14 @@ class FileDialogs {
     // when the user cancelled.
     virtual std::optional<QString> ChooseFolder(QWidget& owner, const QString& title,
                                                 const QString& initialFolder) = 0;
+
+    // Shows a modal dialog owned by `owner` for naming a file to save,
+    // opening with `initialPath` (its folder and the name proposed); `filter`
+    // as above.  Choosing a file that exists is confirmed in the dialog
+    // itself.  Returns the chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> ChooseFileToSave(QWidget& owner, const QString& title,
+                                                    const QString& filter,
+                                                    const QString& initialPath) = 0;
 };
 
 }  // namespace zorv::ui

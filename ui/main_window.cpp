@@ -3,15 +3,23 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
 #include <QTime>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
+#include "base/error.h"
+#include "base/file_replacement.h"
 #include "base/report_folder.h"
+#include "reports/scores_csv.h"
 #include "ui/about_screen.h"
 #include "ui/common_dialog_window.h"
 #include "ui/fonts.h"
@@ -19,6 +27,7 @@
 #include "ui/picture_button.h"
 #include "ui/program_folder.h"
 #include "ui/program_texts.h"
+#include "ui/run_summary_dialog.h"
 #include "ui/twips.h"
 #include "ui/window_routines.h"
 
@@ -131,6 +140,10 @@ void MainWindow::BuildMenus() {
     openMenuItem_ = fileMenu->addAction(tr("&Open an Examinee Information File"));
     openMenuItem_->setObjectName(QStringLiteral("OpenMenuItem"));
     openMenuItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    exportScoresMenuItem_ = fileMenu->addAction(tr("&Export Scores\u2026"));
+    exportScoresMenuItem_->setObjectName(QStringLiteral("ExportScoresMenuItem"));
+    exportScoresMenuItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportScoresMenuItem_->setEnabled(false);
     fileMenu->addSeparator()->setObjectName(QStringLiteral("seperator1"));
     exitMenuItem_ = fileMenu->addAction(tr("E&xit"));
     exitMenuItem_->setObjectName(QStringLiteral("ExitMenuItem"));
@@ -149,10 +162,12 @@ void MainWindow::BuildMenus() {
     aboutMenuItem_->setObjectName(QStringLiteral("AboutMenuItem"));
 
     // The menu shortcuts work wherever the focus is in the window.
-    for (QAction* item : {openMenuItem_, exitMenuItem_, helpItem_, gettingStartedMenuItem_}) {
+    for (QAction* item : {openMenuItem_, exportScoresMenuItem_, exitMenuItem_, helpItem_,
+                          gettingStartedMenuItem_}) {
         item->setShortcutContext(Qt::WindowShortcut);
     }
     connect(openMenuItem_, &QAction::triggered, this, [this] { RunOpenCommand(); });
+    connect(exportScoresMenuItem_, &QAction::triggered, this, [this] { ExportScores(); });
     connect(exitMenuItem_, &QAction::triggered, this, [this] { ConfirmExit(); });
     connect(helpItem_, &QAction::triggered, this, [this] { ShowHelpContents(); });
     connect(gettingStartedMenuItem_, &QAction::triggered, this, [this] { ShowGettingStarted(); });
@@ -339,6 +354,11 @@ void MainWindow::RunOpenCommand() {
         ~Unload() { window.reset(); }
     } unload{commonDialogWindow_};
     openCommand_.Run();
+    if (openCommand_.FilesLoaded() != filesLoadedSeen_) {
+        filesLoadedSeen_ = openCommand_.FilesLoaded();
+        savedReports_.clear();
+    }
+    exportScoresMenuItem_->setEnabled(openCommand_.FileLoaded());
 }
 
 std::optional<std::string> MainWindow::ChooseExamineeFile(const OpenFileRequest& request) {
@@ -407,7 +427,80 @@ std::optional<ScoringRunResult> MainWindow::BeginProfilingClick() {
                                 openCommand_.ExamineeFilePath(), appFolder_,
                                 scoring_.reportTemplateName};
     MainWindowRunRoles roles(*this);
-    return ScoringRun(roles.Roles(), messageBoxes_, scoring_.wordFactory, setup);
+    auto result = ScoringRun(roles.Roles(), messageBoxes_, scoring_.wordFactory, setup);
+    for (const auto& examinee : result.examinees) {
+        auto& files = savedReports_[examinee.uniqueId];
+        files.insert(files.end(), examinee.savedFiles.begin(), examinee.savedFiles.end());
+    }
+    if (!result.examinees.empty()) {
+        const auto summary = SummarizeRun(result, Output(), ReportFolder());
+        const bool openFolder = calls_.showRunSummary ? calls_.showRunSummary(*this, summary)
+                                                      : ShowRunSummaryDialog(*this, summary);
+        if (openFolder) {
+            if (calls_.openFolder) {
+                calls_.openFolder(summary.reportFolder);
+            } else {
+                QDesktopServices::openUrl(
+                    QUrl::fromLocalFile(QString::fromStdString(summary.reportFolder)));
+            }
+        }
+    }
+    return result;
+}
+
+std::string ExportScoresFailedMessage(const std::string& path, const std::string& why) {
+    return "The scores could not be saved.\r\n\r\n" + path + "\r\n\r\n" + why +
+           (why.empty() || why.back() == '.' ? "" : ".");
+}
+
+void MainWindow::ExportScores() {
+    if (!openCommand_.FileLoaded() || scoringRunning_ || openCommand_.Running()) {
+        return;
+    }
+    const QFileInfo examineeFile(QString::fromStdString(ExamineeFilePath()));
+    QString folder = QString::fromStdString(ReportFolder());
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = examineeFile.absolutePath();
+    }
+    const QString proposed =
+        QDir(folder).filePath(examineeFile.completeBaseName() + QStringLiteral(" scores.csv"));
+    const auto chosen =
+        fileDialogs_.ChooseFileToSave(*this, QString::fromUtf8(kExportScoresTitle),
+                                      QString::fromUtf8(kExportScoresFilter), proposed);
+    if (!chosen) {
+        return;
+    }
+    const std::string path = chosen->toStdString();
+    const auto failed = [&](const std::string& why) {
+        messageBoxes_.Show(Message{MessageIcon::Error, kExportScoresTitle,
+                                   ExportScoresFailedMessage(path, why), MessageButtons::Ok,
+                                   MessageAnswer::Ok});
+    };
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    FileReplacement file(path);
+    if (!file.Ok()) {
+        failed(file.Error());
+        return;
+    }
+    try {
+        WriteScoresCsv(file.Stream(), openCommand_.examineeCollection(),
+                       openCommand_.RejectedRecords(), scoring_.occupations, savedReports_);
+    } catch (const ZorvError& error) {
+        failed(error.description());
+        return;
+    }
+    if (!file.Commit()) {
+        failed(file.Error());
+        return;
+    }
+    const auto records =
+        openCommand_.examineeCollection().size() + openCommand_.RejectedRecords().size();
+    SetStatus("Scores of " + std::to_string(records) + (records == 1 ? " record" : " records") +
+                  " exported to " + path,
+              path);
 }
 
 void MainWindow::SetListPointerToDefault() {

@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "base/cancel_flag.h"
 #include "base/message_box.h"
@@ -47,6 +49,14 @@ namespace zorv::ui {
 inline constexpr char kMainWindowTitle[] = "Vocarra® Aptivane Scoring Program";
 inline constexpr char kExitQuestion[] = "Do you want to exit the application?";
 
+// File > Export Scores.
+inline constexpr char kExportScoresTitle[] = "Export Scores";
+inline constexpr char kExportScoresFilter[] =
+    "Comma-Separated Values (*.csv)|*.csv|All Files (*.*)|*.*";
+// The message (UTF-8) when the scores cannot be saved at `path`, `why` saying
+// what failed.
+std::string ExportScoresFailedMessage(const std::string& path, const std::string& why);
+
 // Toolbar button keys and tooltips.
 inline constexpr char kExitKey[] = "Exit";
 inline constexpr char kOpenKey[] = "Open";
@@ -65,6 +75,12 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
   public:
     struct Calls {
         CloseApplicationCall closeApplication;
+        // Shows what a scoring run made when it ends; true when the user
+        // asks to see the report folder.  Empty: the summary dialog.
+        std::function<bool(QWidget& owner, const RunSummary& summary)> showRunSummary = {};
+        // Shows a folder in the desktop's file manager.  Empty: through
+        // Qt's desktop services.
+        std::function<void(const std::string& folder)> openFolder = {};
     };
 
     // What the Open command needs besides the window itself.
@@ -136,6 +152,18 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     std::optional<ScoringRunResult> BeginProfilingClick();
     // True while a scoring run works.
     bool ScoringRunning() const { return scoringRunning_; }
+
+    // File > Export Scores: a save dialog that starts in the report folder
+    // with "<examinee file name without extension> scores.csv"; the chosen
+    // file gets the scores spreadsheet of the file last opened (every
+    // accepted examinee scored afresh, every record that cannot be scored,
+    // and the reports saved since that file was opened), replaced only once
+    // it is whole.  Does nothing while no file is loaded or a run works.
+    void ExportScores();
+    // The reports saved by the runs since the file was opened, by UniqueID.
+    const std::unordered_map<std::string, std::vector<std::string>>& SavedReports() const {
+        return savedReports_;
+    }
 
     // What the scoring run drives (see reports/scoring_run_window.h).  The
     // bars keep the values the run sets, fractions included, and show them
@@ -210,6 +238,7 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     QLabel& TimePanel() { return *timePanel_; }
 
     QAction& OpenMenuItem() { return *openMenuItem_; }
+    QAction& ExportScoresMenuItem() { return *exportScoresMenuItem_; }
     QAction& ExitMenuItem() { return *exitMenuItem_; }
     QAction& HelpItem() { return *helpItem_; }
     QAction& GettingStartedMenuItem() { return *gettingStartedMenuItem_; }
@@ -266,6 +295,7 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     double barScales_[2] = {1, 1};
 
     QAction* openMenuItem_ = nullptr;
+    QAction* exportScoresMenuItem_ = nullptr;
     QAction* exitMenuItem_ = nullptr;
     QAction* helpItem_ = nullptr;
     QAction* gettingStartedMenuItem_ = nullptr;
@@ -283,6 +313,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     // The program's folder, for the report template's path.
     std::string appFolder_;
     bool scoringRunning_ = false;
+    std::unordered_map<std::string, std::vector<std::string>> savedReports_;
+    std::size_t filesLoadedSeen_ = 0;
 };
 
 }  // namespace zorv::ui

@@ -56,4 +56,23 @@ std::optional<QString> QtFileDialogs::ChooseFolder(QWidget& owner, const QString
     return dialog.selectedFiles().front();
 }
 
+std::optional<QString> QtFileDialogs::ChooseFileToSave(QWidget& owner, const QString& title,
+                                                       const QString& filter,
+                                                       const QString& initialPath) {
+    QFileDialog dialog(&owner, title, initialPath);
+    dialog.setObjectName(QStringLiteral("SaveFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = NameFilters(filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) {
+        dialog.selectNameFilter(filters.front());
+    }
+    dialog.selectFile(initialPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front();
+}
+
 }  // namespace zorv

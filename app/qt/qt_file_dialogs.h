@@ -17,6 +17,9 @@ class QtFileDialogs final : public ui::FileDialogs {
                                             const QString& initialFolder) override;
     std::optional<QString> ChooseFolder(QWidget& owner, const QString& title,
                                         const QString& initialFolder) override;
+    std::optional<QString> ChooseFileToSave(QWidget& owner, const QString& title,
+                                            const QString& filter,
+                                            const QString& initialPath) override;
 };
 
 // The name filters of a dialog for a filter of description and pattern pairs:

@@ -17,6 +17,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/examinee_generator.h"
 #include "ui/main_window.h"
+#include "ui/run_summary_dialog.h"
 
 namespace zorv::testing {
 
@@ -49,7 +50,15 @@ inline std::string BadFormRecord(const std::string& id, const std::string& first
 class MainWindowFixture : public ::testing::Test {
   protected:
     MainWindowFixture()
-        : window(messages, help, ui::MainWindow::Calls{[](bool) {}},
+        : window(messages, help,
+                 ui::MainWindow::Calls{
+                     [](bool) {},
+                     [this](QWidget& owner, const RunSummary& summary) {
+                         runSummaries.push_back(summary);
+                         return realSummaryDialog ? ui::ShowRunSummaryDialog(owner, summary)
+                                                  : false;
+                     },
+                     [this](const std::string& shown) { openedFolders.push_back(shown); }},
                  ui::MainWindow::OpenParts{settings, fileDialogs, kTestAppFolder},
                  ui::MainWindow::ScoringParts{words, occupations, kTestReportTemplate},
                  QString::fromLatin1(ZORV_PROGRAM_DIR)) {}
@@ -88,6 +97,12 @@ class MainWindowFixture : public ::testing::Test {
         return settings.ReadText("Startup", "Initial Data Directory", "<absent>");
     }
 
+    // The summaries shown at the end of each run; the real dialog shows
+    // them only when a test asks for it.
+    std::vector<RunSummary> runSummaries;
+    bool realSummaryDialog = false;
+    // The folders "Open Folder" asked to show.
+    std::vector<std::string> openedFolders;
     TempDir folder;
     RecordingMessageBoxes messages;
     ui::HelpViewer help{FindFileIgnoringCase};

@@ -14,7 +14,7 @@ namespace zorv::testing {
 
 class ScriptedFileDialogs : public ui::FileDialogs {
   public:
-    enum class Kind { OpenFile, Folder };
+    enum class Kind { OpenFile, Folder, SaveFile };
     struct Request {
         Kind kind = Kind::OpenFile;
         QString title;
@@ -28,7 +28,7 @@ class ScriptedFileDialogs : public ui::FileDialogs {
         QRect ownerGeometry;
     };
 
-    // Answers used in order by both kinds: a path, or nothing for Cancel.  When they run
+    // Answers used in order by every kind: a path, or nothing for Cancel.  When they run
     // out, the dialog is cancelled.
     std::deque<std::optional<QString>> answers;
     std::vector<Request> requests;
@@ -44,6 +44,13 @@ class ScriptedFileDialogs : public ui::FileDialogs {
     std::optional<QString> ChooseFolder(QWidget& owner, const QString& title,
                                         const QString& initialFolder) override {
         return Ask(Kind::Folder, owner, title, QString(), initialFolder);
+    }
+
+    // The request's initialFolder holds the initial path.
+    std::optional<QString> ChooseFileToSave(QWidget& owner, const QString& title,
+                                            const QString& filter,
+                                            const QString& initialPath) override {
+        return Ask(Kind::SaveFile, owner, title, filter, initialPath);
     }
 
   private:

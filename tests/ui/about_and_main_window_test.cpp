@@ -145,18 +145,22 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     } items[] = {
         {&window.OpenMenuItem(), "&Open an Examinee Information File",
          QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {&window.ExportScoresMenuItem(), "&Export Scores\u2026",
+         QKeySequence(Qt::CTRL | Qt::Key_E)},
         {&window.ExitMenuItem(), "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)},
         {&window.HelpItem(), "&Help", QKeySequence(Qt::CTRL | Qt::Key_H)},
         {&window.GettingStartedMenuItem(), "&Getting Started", QKeySequence(Qt::Key_F1)},
         {&window.AboutMenuItem(), "&About Aptivane Scoring Program", QKeySequence()},
     };
     for (const auto& each : items) {
-        EXPECT_EQ(each.item->text(), QString::fromLatin1(each.caption));
+        EXPECT_EQ(each.item->text(), QString::fromUtf8(each.caption));
         EXPECT_EQ(each.item->shortcut(), each.shortcut) << each.caption;
     }
     const QList<QAction*> fileItems = menus[0]->menu()->actions();
-    ASSERT_EQ(fileItems.size(), 3);
-    EXPECT_TRUE(fileItems[1]->isSeparator());
+    ASSERT_EQ(fileItems.size(), 4);
+    EXPECT_TRUE(fileItems[2]->isSeparator());
+    // Nothing to export before a file is open.
+    EXPECT_FALSE(window.ExportScoresMenuItem().isEnabled());
     const QList<QAction*> helpItems = menus[1]->menu()->actions();
     ASSERT_EQ(helpItems.size(), 4);
     EXPECT_TRUE(helpItems[2]->isSeparator());

@@ -63,7 +63,7 @@ class OpenCommandTest : public testing::MainWindowFixture {
         EXPECT_EQ(window.examineeCollection().Find("000000012-2")->lastname(), "SECOND");
         EXPECT_EQ(window.ExamineeFilePath(), path);
         EXPECT_EQ(window.reportFolderField().text().toStdString(), folder.path().string());
-        EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
+        EXPECT_EQ(window.StatusPanel().toolTip().toStdString(), path);
     }
 };
 
@@ -93,8 +93,12 @@ TEST_F(OpenCommandTest, ValidDistinctRecordsFillTheListInFileOrder) {
     const std::string folderPath = folder.path().string();
     EXPECT_EQ(window.reportFolderField().text().toStdString(), folderPath);
     EXPECT_EQ(InitialDataDirectory(), folderPath);
-    EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
-    EXPECT_EQ(window.StatusPanel().toolTip(), QString());
+    // The status says what was loaded until the next change of the status
+    // text; its tooltip names the whole path.
+    EXPECT_EQ(window.StatusPanel().text().toStdString(),
+              "3 examinees loaded from spring.dat; 0 records could not be scored; 0 IDs are "
+              "repeated");
+    EXPECT_EQ(window.StatusPanel().toolTip().toStdString(), path);
     EXPECT_FALSE(window.BeginProfilingButton().isEnabled());
 
     // The dialog: its texts, the program's folder to start in, and the hidden
@@ -145,7 +149,13 @@ TEST_F(OpenCommandTest, RepeatedIdsAreReportedAfterTheValidationMessages) {
                           ":000000002:Bea Twin:000000002-3", ":000000004:Dan Four:000000004-4",
                           ":000000005:Eve Five:000000005-5"}));
     EXPECT_EQ(window.examineeCollection().Find("000000002-3")->firstname(), "BEA");
-    EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
+    EXPECT_EQ(window.StatusPanel().text().toStdString(),
+              "5 examinees loaded from batch.dat; 1 record could not be scored; 1 ID is repeated");
+    // The record that cannot be scored is kept for the scores spreadsheet.
+    ASSERT_EQ(window.openCommand().RejectedRecords().size(), 1u);
+    EXPECT_EQ(window.openCommand().RejectedRecords()[0].line, 3u);
+    EXPECT_EQ(window.openCommand().RejectedRecords()[0].id, "000000003");
+    EXPECT_EQ(window.openCommand().RejectedRecords()[0].message, messages.shown[0].text);
 }
 
 TEST_F(OpenCommandTest, CancelInTheThirdValidationMessageLeavesAnEmptyList) {
@@ -239,7 +249,7 @@ TEST_F(OpenCommandTest, AFileInTheRootFolderGivesTheRootAsReportFolder) {
     EXPECT_EQ(Rows(), std::vector<std::string>{":000000001:Ann Root:000000001-1"});
     EXPECT_EQ(window.reportFolderField().text(), QStringLiteral("/"));
     EXPECT_EQ(InitialDataDirectory(), "/");
-    EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
+    EXPECT_EQ(window.StatusPanel().toolTip().toStdString(), path);
 }
 
 TEST_F(OpenCommandTest, AnEmptyFileListsNothingButTakesTheFolder) {
@@ -251,7 +261,7 @@ TEST_F(OpenCommandTest, AnEmptyFileListsNothingButTakesTheFolder) {
     EXPECT_EQ(window.examineeList().RowCount(), 0);
     EXPECT_TRUE(window.examineeCollection().empty());
     EXPECT_FALSE(window.BeginProfilingButton().isEnabled());
-    EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
+    EXPECT_EQ(window.StatusPanel().toolTip().toStdString(), path);
     EXPECT_EQ(InitialDataDirectory(), folder.path().string());
 }
 

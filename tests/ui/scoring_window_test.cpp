@@ -5,13 +5,21 @@
 // viewing, and the window's state after the run.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "base/error.h"
 #include "examinee/scan_sheet.h"
 #include "reports/scoring_run_texts.h"
 #include "tests/support/main_window_fixture.h"
 #include "ui/cancel_scoring.h"
+#include "ui/run_summary_dialog.h"
 
 namespace zorv::ui {
 namespace {
@@ -133,6 +141,7 @@ class ScoringWindowTest : public testing::MainWindowFixture {
 TEST_F(ScoringWindowTest, NoMarkedRowShowsTheMessageAndStartsNoWordProcessor) {
     OpenAndMark(2, {});
     window.StatusPanel().setToolTip(QStringLiteral("kept"));
+    const QString statusBefore = window.StatusPanel().text();
     const auto result = window.BeginProfilingClick();
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->examinees.empty());
@@ -147,8 +156,10 @@ TEST_F(ScoringWindowTest, NoMarkedRowShowsTheMessageAndStartsNoWordProcessor) {
     EXPECT_TRUE(window.overallProgress().isHidden());
     EXPECT_TRUE(window.CountPanel().isHidden());
     EXPECT_EQ(window.CancelScoringWindow().Window(), nullptr);
-    // The run ended before its end: the "Status" panel is as it was.
-    EXPECT_EQ(window.StatusPanel().text().toStdString(), path);
+    // The run ended before its end: the "Status" panel is as it was, and
+    // there is nothing to sum up.
+    EXPECT_EQ(window.StatusPanel().text(), statusBefore);
+    EXPECT_TRUE(runSummaries.empty());
     EXPECT_EQ(window.StatusPanel().toolTip(), QStringLiteral("kept"));
 }
 
@@ -273,6 +284,152 @@ TEST_F(ScoringWindowTest, CancelConfirmedDuringTheThirdOfFiveKeepsTheRestMarked)
 
     EXPECT_EQ(Marks(), "--xxx");
     ExpectStateAfterRun(true);
+
+    // The summary counts what was saved and what stays marked.
+    ASSERT_EQ(runSummaries.size(), 1u);
+    EXPECT_EQ(RunSummaryText(runSummaries[0]), "2 reports saved in " + window.ReportFolder() +
+                                                   "\n3 examinees of 5 not finished.\n" +
+                                                   kStayMarkedText);
+}
+
+// Plays the user at the summary dialog a run ends with: keeps its title, text
+// and whether it offers "Open Folder", and clicks `button`.
+struct SummaryDialogSeen {
+    QString title;
+    QString text;
+    bool openFolderOffered = false;
+    bool shown = false;
+};
+
+void AnswerSummaryDialog(QTimer& poll, SummaryDialogSeen& seen, const char* button) {
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&seen, button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->objectName() != QLatin1String("RunSummary") || seen.shown) {
+            return;
+        }
+        seen.shown = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        auto* openFolder = box->findChild<QAbstractButton*>(QStringLiteral("cmdOpenFolder"));
+        seen.openFolderOffered = openFolder != nullptr;
+        if (std::string(button) == kOpenFolderButton && openFolder != nullptr) {
+            openFolder->click();
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start();
+}
+
+TEST_F(ScoringWindowTest, ARunWithAFailedSaveEndsWithTheSummaryDialog) {
+    OpenAndMark(3, {0, 2});
+    window.SaveRadioButton().click();
+    words.onCall = [](int instance, RecordingWord&, const std::string& call) {
+        if (instance == 2 && call.rfind("SaveAs", 0) == 0) {
+            throw ZorvError(errors::kPathNotFound, "The folder does not exist.");
+        }
+    };
+    realSummaryDialog = true;
+    QTimer poll;
+    SummaryDialogSeen seen;
+    AnswerSummaryDialog(poll, seen, kOpenFolderButton);
+    window.BeginProfilingButton().click();
+
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, QString::fromUtf8(kRunSummaryTitle));
+    EXPECT_EQ(seen.text.toStdString(), "1 report saved in " + window.ReportFolder() +
+                                           "\n1 examinee of 2 not finished.\n" + kStayMarkedText);
+    EXPECT_TRUE(seen.openFolderOffered);
+    EXPECT_EQ(openedFolders, std::vector<std::string>{window.ReportFolder()});
+    EXPECT_EQ(Marks(), "--x");
+}
+
+TEST_F(ScoringWindowTest, AViewingRunsSummaryOffersNoFolder) {
+    OpenAndMark(1, {0});
+    words.onCall = [](int, RecordingWord& word, const std::string& call) {
+        if (call == "Maximize") {
+            word.documents = 0;  // the user closed the report at once
+        }
+    };
+    realSummaryDialog = true;
+    QTimer poll;
+    SummaryDialogSeen seen;
+    AnswerSummaryDialog(poll, seen, kOpenFolderButton);
+    window.BeginProfilingButton().click();
+
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.text.toStdString(), "1 report viewed.");
+    EXPECT_FALSE(seen.openFolderOffered);
+    EXPECT_TRUE(openedFolders.empty());
+}
+
+// File > Export Scores: every line of the file in order, the repeated ID on
+// both its rows, and the reports saved since the file was opened.
+TEST_F(ScoringWindowTest, ExportScoresWritesEveryLineWithTheReportsSavedSinceTheOpen) {
+    path = WriteFile("exams.dat", {testing::ValidRecord("000000001", "ANN", "ONE"),
+                                   testing::ValidRecord("000000002", "BOB", "TWO"),
+                                   testing::BadFormRecord("000000003", "BAD", "FORM"),
+                                   testing::ValidRecord("000000001", "ANA", "UNO")});
+    Open(path);
+    ASSERT_TRUE(window.ExportScoresMenuItem().isEnabled());
+    const QRect place =
+        window.examineeList().visualRect(window.examineeList().model()->index(0, 2));
+    QTest::mouseClick(window.examineeList().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      place.center());
+    window.SaveRadioButton().click();
+    window.BeginProfilingButton().click();
+    ASSERT_EQ(window.SavedReports().at("000000001-1").size(), 1u);
+    const std::string saved = window.SavedReports().at("000000001-1")[0];
+    EXPECT_EQ(saved, (folder.path() / "000000001.doc").string());
+
+    const auto csv = folder.path() / "class.csv";
+    fileDialogs.answers.push_back(QString::fromStdString(csv.string()));
+    window.ExportScoresMenuItem().trigger();
+    ASSERT_EQ(fileDialogs.requests.back().kind, testing::ScriptedFileDialogs::Kind::SaveFile);
+    EXPECT_EQ(fileDialogs.requests.back().title, QStringLiteral("Export Scores"));
+    EXPECT_EQ(fileDialogs.requests.back().initialFolder.toStdString(),
+              (folder.path() / "exams scores.csv").string());
+
+    std::ifstream in(csv, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_TRUE(text.starts_with("\xEF\xBB\xBFline,accepted,")) << text;
+    std::vector<std::string> rows;
+    for (std::size_t start = 3, end; start < text.size(); start = end + 2) {
+        end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        rows.push_back(text.substr(start, end - start));
+    }
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_TRUE(rows[1].starts_with("1,yes,,000000001,000000001-1,ONE,ANN,,Ann One,")) << rows[1];
+    EXPECT_TRUE(rows[1].ends_with(",yes," + saved)) << rows[1];
+    EXPECT_TRUE(rows[2].starts_with("2,yes,,000000002,000000002-2,TWO,BOB,")) << rows[2];
+    EXPECT_TRUE(rows[2].ends_with(",no,")) << rows[2];
+    EXPECT_TRUE(
+        rows[3].starts_with("3,no,\"The test form number (i.e., 1 or 2) for examinee Bad "
+                            "Form (ID:  000000003) is missing"))
+        << rows[3];
+    EXPECT_TRUE(rows[3].ends_with("ignored.\",000000003" + std::string(47, ','))) << rows[3];
+    EXPECT_TRUE(rows[4].starts_with("4,yes,,000000001,000000001-3,UNO,ANA,")) << rows[4];
+    EXPECT_TRUE(rows[4].ends_with(",yes,")) << rows[4];
+    EXPECT_EQ(window.StatusPanel().text().toStdString(),
+              "Scores of 4 records exported to " + csv.string());
+
+    // A file that cannot be written says so and leaves nothing behind.
+    const auto nowhere = folder.path() / "gone" / "class.csv";
+    fileDialogs.answers.push_back(QString::fromStdString(nowhere.string()));
+    window.ExportScoresMenuItem().trigger();
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back().title, "Export Scores");
+    EXPECT_EQ(messages.shown.back().icon, MessageIcon::Error);
+    EXPECT_TRUE(messages.shown.back().text.starts_with("The scores could not be saved.\r\n\r\n" +
+                                                       nowhere.string()))
+        << messages.shown.back().text;
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+
+    // Opening the file again starts the reports saved afresh.
+    Open(path);
+    EXPECT_TRUE(window.SavedReports().empty());
 }
 
 TEST_F(ScoringWindowTest, AViewedReportHidesTheMainWindowUntilTheUserClosesIt) {
