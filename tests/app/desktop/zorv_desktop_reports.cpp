@@ -20,9 +20,10 @@
 //              the office is ended at once, nothing is saved and every mark
 //              stays (ZORV_OFFICE_TIMEOUT is set far beyond the test's time).
 // Afterwards no examinee is marked and the window is as a finished run
-// leaves it.  With --screenshots, pictures of the main window during the run
-// (both bars and the cancel-scoring window) and of a viewed report are saved
-// in FOLDER.
+// leaves it, and the run has ended with its summary dialog, which the user
+// answers with OK.  With --screenshots, pictures of the main window during
+// the run (both bars and the cancel-scoring window), of a viewed report and
+// of the summary dialog are saved in FOLDER.
 //
 // Needs an X display (xvfb-run -s "-screen 0 1280x1024x24"); without one it
 // ends with status 77 (skipped) unless ZORV_TEST_REQUIRE_DISPLAY is set.  The
@@ -65,6 +66,7 @@
 #include "tests/support/x11_windows.h"
 #include "ui/cancel_scoring.h"
 #include "ui/main_window.h"
+#include "ui/run_summary_dialog.h"
 
 namespace {
 
@@ -230,6 +232,8 @@ std::string examineeFile;
 std::vector<std::string> ids;    // of the marked examinees, as listed
 std::vector<std::string> names;  // UTF-8
 bool runPictureTaken = false;
+// The text of the summary dialog the run ended with.
+std::string summaryText;
 
 // Viewing: the report shown now, and what the user has done with it.
 struct Viewing {
@@ -407,6 +411,17 @@ void CheckCancelled(zorv::ui::MainWindow& main) {
 }
 
 void CheckAfterRun(zorv::ui::MainWindow& main) {
+    const std::string saved = "3 reports saved in " + reportFolder.string() + "/";
+    const std::string expectedSummary = mode == Mode::Save        ? saved + "."
+                                        : mode == Mode::PrintSave ? saved + "\n3 reports printed."
+                                        : mode == Mode::View
+                                            ? "3 reports viewed."
+                                            : "0 reports saved in " + reportFolder.string() +
+                                                  "/\n3 examinees of 3 not finished.\n" +
+                                                  zorv::ui::kStayMarkedText;
+    Check(summaryText == expectedSummary, "the run ends with its summary: \"" +
+                                              OneLine(summaryText) + "\", expected \"" +
+                                              OneLine(expectedSummary) + "\"");
     if (mode == Mode::Cancel) {
         CheckCancelled(main);
         return;
@@ -516,6 +531,13 @@ void Play() {
                 Event("cancel question \"" + text + "\": Yes");
                 cancelConfirmed = std::chrono::steady_clock::now();
                 box->button(QMessageBox::Yes)->click();
+            } else if (box->objectName() == QLatin1String("RunSummary") && step == Step::Running) {
+                summaryText = text;
+                Event("run summary: " + OneLine(text));
+                if (!screenshots.isEmpty()) {
+                    SavePicture(box->grab().toImage(), QStringLiteral("run-summary.png"));
+                }
+                box->button(QMessageBox::Ok)->click();
             } else if (step == Step::Starting) {
                 // What the Open command says about the sample's records.
                 Event("message while opening: " + text.substr(0, 60));
