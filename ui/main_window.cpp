@@ -476,6 +476,10 @@ void MainWindow::ExportScores() {
                                    ExportScoresFailedMessage(path, why), MessageButtons::Ok,
                                    MessageAnswer::Ok});
     };
+    if (QFileInfo::exists(*chosen) && QFileInfo(*chosen) == examineeFile) {
+        failed("That is the examinee file itself, which is kept as it is");
+        return;
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }

@@ -595,6 +595,16 @@ int RunScoreCommand(int argc, const char* const* argv, std::ostream& out, std::o
         err << "zorv score: --json and --csv name the same file\n";
         return kExitUsage;
     }
+    // Neither results file may take the examinee file's place.
+    for (const auto* path : {&options.jsonPath, &options.csvPath}) {
+        std::error_code ec;
+        if (!path->empty() && *path != "-" &&
+            std::filesystem::equivalent(*path, options.file, ec)) {
+            err << "zorv score: " << (path == &options.jsonPath ? "--json" : "--csv")
+                << " names the examinee file itself\n";
+            return kExitUsage;
+        }
+    }
     if (options.jsonPath == "-" && options.csvPath == "-") {
         err << "zorv score: --json - and --csv - cannot both write to standard output\nUsage: "
                "zorv score [options] FILE.dat\nRun 'zorv score --help' for the options.\n";

@@ -138,6 +138,36 @@ class ScoringWindowTest : public testing::MainWindowFixture {
     std::string path;
 };
 
+// Plays the user at the summary dialog a run ends with: keeps its title, text
+// and whether it offers "Open Folder", and clicks `button`.
+struct SummaryDialogSeen {
+    QString title;
+    QString text;
+    bool openFolderOffered = false;
+    bool shown = false;
+};
+
+void AnswerSummaryDialog(QTimer& poll, SummaryDialogSeen& seen, const char* button) {
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&seen, button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->objectName() != QLatin1String("RunSummary") || seen.shown) {
+            return;
+        }
+        seen.shown = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        auto* openFolder = box->findChild<QAbstractButton*>(QStringLiteral("cmdOpenFolder"));
+        seen.openFolderOffered = openFolder != nullptr;
+        if (std::string(button) == kOpenFolderButton && openFolder != nullptr) {
+            openFolder->click();
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start();
+}
+
 TEST_F(ScoringWindowTest, NoMarkedRowShowsTheMessageAndStartsNoWordProcessor) {
     OpenAndMark(2, {});
     window.StatusPanel().setToolTip(QStringLiteral("kept"));
@@ -242,6 +272,10 @@ TEST_F(ScoringWindowTest, CancelConfirmedDuringTheThirdOfFiveKeepsTheRestMarked)
                                       Qt::QueuedConnection);
         }
     };
+    realSummaryDialog = true;
+    QTimer poll;
+    SummaryDialogSeen seen;
+    AnswerSummaryDialog(poll, seen, "OK");
     const auto result = window.BeginProfilingClick();
 
     ASSERT_TRUE(clicked);
@@ -286,40 +320,10 @@ TEST_F(ScoringWindowTest, CancelConfirmedDuringTheThirdOfFiveKeepsTheRestMarked)
     ExpectStateAfterRun(true);
 
     // The summary counts what was saved and what stays marked.
-    ASSERT_EQ(runSummaries.size(), 1u);
-    EXPECT_EQ(RunSummaryText(runSummaries[0]), "2 reports saved in " + window.ReportFolder() +
-                                                   "\n3 examinees of 5 not finished.\n" +
-                                                   kStayMarkedText);
-}
-
-// Plays the user at the summary dialog a run ends with: keeps its title, text
-// and whether it offers "Open Folder", and clicks `button`.
-struct SummaryDialogSeen {
-    QString title;
-    QString text;
-    bool openFolderOffered = false;
-    bool shown = false;
-};
-
-void AnswerSummaryDialog(QTimer& poll, SummaryDialogSeen& seen, const char* button) {
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&seen, button] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || box->objectName() != QLatin1String("RunSummary") || seen.shown) {
-            return;
-        }
-        seen.shown = true;
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        auto* openFolder = box->findChild<QAbstractButton*>(QStringLiteral("cmdOpenFolder"));
-        seen.openFolderOffered = openFolder != nullptr;
-        if (std::string(button) == kOpenFolderButton && openFolder != nullptr) {
-            openFolder->click();
-        } else {
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    poll.start();
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.text.toStdString(), "2 reports saved in " + window.ReportFolder() +
+                                           "\n3 examinees of 5 not finished.\n" + kStayMarkedText);
+    EXPECT_TRUE(openedFolders.empty());
 }
 
 TEST_F(ScoringWindowTest, ARunWithAFailedSaveEndsWithTheSummaryDialog) {
@@ -426,6 +430,16 @@ TEST_F(ScoringWindowTest, ExportScoresWritesEveryLineWithTheReportsSavedSinceThe
                                                        nowhere.string()))
         << messages.shown.back().text;
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+
+    // The examinee file itself is never replaced.
+    const auto examineeFileBefore = std::filesystem::file_size(path);
+    fileDialogs.answers.push_back(QString::fromStdString(path));
+    window.ExportScoresMenuItem().trigger();
+    EXPECT_TRUE(
+        messages.shown.back().text.ends_with("the examinee file itself, which is kept as "
+                                             "it is."))
+        << messages.shown.back().text;
+    EXPECT_EQ(std::filesystem::file_size(path), examineeFileBefore);
 
     // Opening the file again starts the reports saved afresh.
     Open(path);
