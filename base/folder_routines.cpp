@@ -1,5 +1,9 @@
 #include "base/folder_routines.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -65,6 +69,24 @@ std::string FilePathInFolder(std::string_view folder, std::string_view fileName)
     }
     path += fileName;
     return path;
+}
+
+std::optional<std::string> FolderUnwritableReason(const std::string& folder) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder.empty() ? "/" : folder, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return "it does not exist";
+    }
+    if (ec) {
+        return "it cannot be reached: " + ec.message();
+    }
+    if (!std::filesystem::is_directory(status)) {
+        return "it is not a folder";
+    }
+    if (::access(folder.empty() ? "/" : folder.c_str(), W_OK | X_OK) != 0) {
+        return std::string("it cannot be written: ") + std::strerror(errno);
+    }
+    return std::nullopt;
 }
 
 }  // namespace zorv

@@ -5,6 +5,7 @@
 // FileExists matches them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,10 @@ SplitPathParts SplitPath(std::string& path);
 // folder choice gives it ("/data/exams/") name the same file.  An empty
 // folder stands for the root, so the file lies in "/".
 std::string FilePathInFolder(std::string_view folder, std::string_view fileName);
+
+// Why files cannot be made in `folder` ("it does not exist", "it is not a
+// folder", "it cannot be written: Permission denied"), or nothing when they
+// can, as far as this user's rights on it tell.
+std::optional<std::string> FolderUnwritableReason(const std::string& folder);
 
 }  // namespace zorv

@@ -153,6 +153,28 @@ class Run {
             return Flow::Next;
         };
     }
+    // A step that needs the report folder when the report is saved: when it
+    // fails and the folder is gone or cannot be written, the run says so
+    // once and ends, since every later save would fail the same way.
+    Step InReportFolder(Turn& turn, Step step) {
+        return [this, &turn, step = std::move(step)] {
+            try {
+                return step();
+            } catch (const ZorvError&) {
+                const bool saves =
+                    turn.output == ReportOutput::Save || turn.output == ReportOutput::PrintSave;
+                if (!saves) {
+                    throw;
+                }
+                const auto reason = FolderUnwritableReason(turn.reportFolder);
+                if (!reason) {
+                    throw;
+                }
+                messages_.Show(run_texts::ReportFolderUnusableMessage(turn.reportFolder, *reason));
+                return Flow::EndRun;
+            }
+        };
+    }
     Step RunMacro(Turn& turn, std::string_view macro) {
         return WithWord(turn,
                         [name = std::string(macro)](WordApplication& word) { word.Run(name); });
@@ -440,11 +462,12 @@ void Run::AddReportFolderSteps(std::vector<Step>& steps, Turn& turn) {
                                                    turn.reportFolder);
                               }),
                      Yield(),
-                     WithWord(turn,
-                              [&turn](WordApplication& word) {
-                                  word.Run(std::string(macros::kChangeDirectoryToSaveIn));
-                                  turn.folderHandedOver = true;
-                              }),
+                     InReportFolder(turn, WithWord(turn,
+                                                   [&turn](WordApplication& word) {
+                                                       word.Run(std::string(
+                                                           macros::kChangeDirectoryToSaveIn));
+                                                       turn.folderHandedOver = true;
+                                                   })),
                      RunMacro(turn, macros::kNoTemplateSave),
                      CancellationCheck(),
                  });
@@ -490,16 +513,18 @@ void Run::AddOutputSteps(std::vector<Step>& steps, Turn& turn) {
     const bool print = turn.output == ReportOutput::Print || turn.output == ReportOutput::PrintSave;
     steps.push_back(Do([this, &turn] { StartNextInstanceAhead(turn); }));
     if (save && !turn.saved) {
-        steps.insert(
-            steps.end(),
-            {
-                WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }),
-                Do([this, &turn] { ChooseReportFileName(turn); }),
-                Status(turn, run_texts::kSavingFile),
-                CancellationCheck(),
-                WithWord(turn, [this, &turn](WordApplication& word) { SaveReport(word, turn); }),
-                CancellationCheck(),
-            });
+        steps.insert(steps.end(),
+                     {
+                         WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }),
+                         Do([this, &turn] { ChooseReportFileName(turn); }),
+                         Status(turn, run_texts::kSavingFile),
+                         CancellationCheck(),
+                         InReportFolder(turn, WithWord(turn,
+                                                       [this, &turn](WordApplication& word) {
+                                                           SaveReport(word, turn);
+                                                       })),
+                         CancellationCheck(),
+                     });
     }
     if (print && !turn.printed) {
         steps.insert(steps.end(), {

@@ -24,6 +24,9 @@
 //     run;
 //   - 5487 (the report's name cannot be saved on that drive): a message,
 //     all scoring cancelled, the end of the run;
+//   - a failure while the report folder is handed over or the report saved,
+//     with the folder gone or not writable: one message, then the end of
+//     the run (every later save would fail the same way);
 //   - 462: the next step, without a message;
 //   - any other: the "Unexpected Error Occurred" message, then the next step
 //     (a failure inside a filler, matching or scoring skips the rest of that

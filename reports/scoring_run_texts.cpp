@@ -77,6 +77,14 @@ Message TemplateIncompleteMessage(std::string_view templatePath,
                             "what is missing to this one.");
 }
 
+Message ReportFolderUnusableMessage(std::string_view folder, std::string_view reason) {
+    return ErrorMessage(kReportFolderUnusableTitle,
+                        "The score reports cannot be saved in the report folder\r\n\r\n" +
+                            std::string(folder) + "\r\n\r\nbecause " + std::string(reason) +
+                            ".  The run has ended; the examinees whose reports were not saved "
+                            "stay marked.  Choose another report folder and run again.");
+}
+
 Message InvalidDriveMessage() {
     return ErrorMessage(kInvalidDriveTitle, std::string(kInvalidDriveText));
 }

@@ -64,6 +64,11 @@ Message TemplateIncompleteMessage(std::string_view templatePath,
                                   const std::vector<std::string>& shortfalls);
 
 // Error 5487: the report cannot be saved under its name on that drive.
+// The report folder is gone or cannot be written: the run ends at once, as
+// every later save would fail the same way.
+inline constexpr std::string_view kReportFolderUnusableTitle = "Reports Cannot Be Saved";
+Message ReportFolderUnusableMessage(std::string_view folder, std::string_view reason);
+
 inline constexpr std::string_view kInvalidDriveTitle = "Invalid Drive";
 inline constexpr std::string_view kInvalidDriveText =
     "The drive to which you are attempting to save the report can only handle file names with a "

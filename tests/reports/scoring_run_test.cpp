@@ -593,6 +593,40 @@ TEST_F(ScoringRunTest, MessagesOfTheErrorTableWordForWord) {
               "handle long file names.");
 }
 
+// A report folder that goes away during the run: the first save that fails
+// says so once and ends the run; the examinees not saved keep their marks
+// and no further office is started.  The same failure in a folder that is
+// still there stays one examinee's error (see the error table).
+TEST_F(ScoringRunTest, AReportFolderThatIsGoneEndsTheRunWithOneMessage) {
+    LoadMarked(Records(3));
+    window.output = ReportOutput::Save;
+    // The report folder of its own, so that removing it leaves the fixture's.
+    const auto gone = reportFolder.path() / "gone";
+    std::filesystem::create_directory(gone);
+    window.reportFolder = gone.string();
+    words.onCall = [&](int instance, RecordingWord&, const std::string& call) {
+        if (instance == 2 && call == "Run ChangeDirectoryToSaveIn") {
+            std::filesystem::remove_all(gone);
+            throw ZorvError(errors::kPathNotFound, "Path not found");
+        }
+    };
+    const auto result = RunScoring();
+    ASSERT_EQ(Titles(), std::vector<std::string>{"Reports Cannot Be Saved"});
+    EXPECT_EQ(messages.shown[0].text,
+              "The score reports cannot be saved in the report folder\r\n\r\n" + gone.string() +
+                  "\r\n\r\nbecause it does not exist.  The run has ended; the examinees whose "
+                  "reports were not saved stay marked.  Choose another report folder and run "
+                  "again.");
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, true, true}));
+    EXPECT_TRUE(result.examinees[0].Finished());
+    EXPECT_FALSE(result.examinees[1].Finished());
+    EXPECT_FALSE(result.examinees[2].reached);
+    EXPECT_EQ(words.created, 2);
+    EXPECT_EQ(words.alive, 0);
+    EXPECT_FALSE(words.ahead);
+    EXPECT_TRUE(window.scoreButton);
+}
+
 TEST_F(ScoringRunTest, AFailedPrintKeepsTheMarkOfAReportThatWasSaved) {
     LoadMarked(Records(2));
     window.output = ReportOutput::PrintSave;
