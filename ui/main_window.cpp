@@ -22,6 +22,7 @@
 #include "reports/scores_csv.h"
 #include "ui/about_screen.h"
 #include "ui/common_dialog_window.h"
+#include "ui/eliding_label.h"
 #include "ui/fonts.h"
 #include "ui/key_preview.h"
 #include "ui/picture_button.h"
@@ -277,15 +278,16 @@ void MainWindow::BuildControls(QWidget* area) {
 void MainWindow::BuildStatusBar(QWidget* area) {
     statusBar_ = Place(new QStatusBar(area), "StatusBar", TwipsRect(0, 6792, kWindowWidth, 372));
     statusBar_->setSizeGripEnabled(false);
-    statusPanel_ = new QLabel(QString::fromUtf8(kReadyStatusText), statusBar_);
+    statusPanel_ = new ElidingLabel(QString::fromUtf8(kReadyStatusText), statusBar_);
     statusPanel_->setObjectName(QStringLiteral("Status"));
-    countPanel_ = new QLabel(statusBar_);
+    countPanel_ = new ElidingLabel(QString(), statusBar_);
     countPanel_->setObjectName(QStringLiteral("Count"));
     timePanel_ = new QLabel(statusBar_);
     timePanel_->setObjectName(QStringLiteral("Time"));
     timePanel_->setAlignment(Qt::AlignCenter);
     timePanel_->setMinimumWidth(80);
-    for (QLabel* panel : {statusPanel_, countPanel_, timePanel_}) {
+    for (QLabel* panel :
+         {static_cast<QLabel*>(statusPanel_), static_cast<QLabel*>(countPanel_), timePanel_}) {
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
     }

@@ -39,6 +39,7 @@
 #include "reports/scoring_run_window.h"
 #include "reports/word.h"
 #include "ui/cancel_scoring.h"
+#include "ui/eliding_label.h"
 #include "ui/examinee_list_widget.h"
 #include "ui/file_dialogs.h"
 #include "ui/help_window.h"
@@ -233,8 +234,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     QProgressBar& examineeProgress() { return *examineeProgress_; }
     QStatusBar& StatusBar() { return *statusBar_; }
     // The status bar's panels: "Status", "Count" and the time of day.
-    QLabel& StatusPanel() { return *statusPanel_; }
-    QLabel& CountPanel() { return *countPanel_; }
+    ElidingLabel& StatusPanel() { return *statusPanel_; }
+    ElidingLabel& CountPanel() { return *countPanel_; }
     QLabel& TimePanel() { return *timePanel_; }
 
     QAction& OpenMenuItem() { return *openMenuItem_; }
@@ -285,8 +286,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     QProgressBar* overallProgress_ = nullptr;
     QProgressBar* examineeProgress_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
-    QLabel* statusPanel_ = nullptr;
-    QLabel* countPanel_ = nullptr;
+    ElidingLabel* statusPanel_ = nullptr;
+    ElidingLabel* countPanel_ = nullptr;
     QLabel* timePanel_ = nullptr;
     QTimer clock_;
     // Per bar (ProgressBar::Overall first): the value as the run set it, and

@@ -83,11 +83,12 @@ const char* MissingPart(const DesktopParts& parts) {
     return nullptr;
 }
 
-// The names the settings, the window titles and --version go by.
+// The names the settings and --version go by.  No display name is set: the
+// window system would append it to every window title but the main
+// window's, and each window's title is its own.
 void NameApplication() {
     QApplication::setApplicationName(QString::fromUtf8(kProgramName));
     QApplication::setOrganizationName(QString::fromUtf8(kProgramName));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ui::kApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(ZORV_VERSION));
 }
 

@@ -166,6 +166,38 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_TRUE(helpItems[2]->isSeparator());
 }
 
+// A status text longer than its panel is drawn cut with an ellipsis, the
+// whole text its tooltip; it never pushes the count and time panels out of
+// the window.  A text that fits is drawn whole, without a tooltip.
+TEST_F(MainWindowTest, StatusPanelsShowTheirWholeTextOrElideIt) {
+    window.show();
+    window.ShowCount(true);
+    window.SetCountText("12 of 345");
+    const std::string longText =
+        "Opening LibreOffice for background processing (this may take a few seconds) for "
+        "examinee Maximiliana Bartholomew-Featherstonehaugh of the spring class, line 12345";
+    window.SetStatus(longText, "");
+    QApplication::processEvents();
+    ElidingLabel& status = window.StatusPanel();
+    EXPECT_EQ(status.text().toStdString(), longText);
+    EXPECT_TRUE(status.Elided());
+    EXPECT_TRUE(status.ShownText().endsWith(QChar(0x2026))) << status.ShownText().toStdString();
+    EXPECT_EQ(status.ShownToolTip().toStdString(), longText);
+    const QRect bar = window.StatusBar().rect();
+    for (QLabel* panel : {static_cast<QLabel*>(&window.CountPanel()), &window.TimePanel()}) {
+        EXPECT_TRUE(bar.contains(panel->geometry())) << panel->objectName().toStdString();
+    }
+    EXPECT_FALSE(window.CountPanel().Elided());
+
+    window.SetStatus(longText, "/data/exams.dat");
+    EXPECT_EQ(status.ShownToolTip(), QStringLiteral("/data/exams.dat"));
+    window.SetStatus("Ready", "");
+    QApplication::processEvents();
+    EXPECT_FALSE(status.Elided());
+    EXPECT_EQ(status.ShownText(), QStringLiteral("Ready"));
+    EXPECT_TRUE(status.ShownToolTip().isEmpty());
+}
+
 TEST_F(MainWindowTest, ToolbarButtonsInOrderWithKeysAndTooltips) {
     const QList<QAction*> buttons = window.toolbar().actions();
     ASSERT_EQ(buttons.size(), 3);

@@ -212,6 +212,12 @@ int main(int argc, char** argv) {
                 if (events != expected) {
                     Fail("the program did not go as expected");
                 }
+                // Without a display name of its own, no window title gets
+                // the program's name appended.
+                if (QGuiApplication::applicationDisplayName() !=
+                    QGuiApplication::applicationName()) {
+                    Fail("the program set a display name for its window titles");
+                }
                 QDir(folderPath).removeRecursively();
                 std::printf(
                     "the program started, showed its windows and ended through the closing "
