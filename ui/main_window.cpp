@@ -204,42 +204,47 @@ void MainWindow::BuildToolbar(QWidget* area) {
 }
 
 void MainWindow::BuildControls(QWidget* area) {
-    Place(new QLabel(tr("Folder Where Reports Will be Saved"), area), "Label1",
-          TwipsRect(240, 1005, 5490, 255));
+    // Each control has a mnemonic (Alt and its underlined letter); Alt+F and
+    // Alt+H are the menus'.
+    auto* folderLabel = Place(new QLabel(tr("Folder Where Reports &Will be Saved"), area), "Label1",
+                              TwipsRect(240, 1005, 5490, 255));
     reportFolderField_ =
         Place(new QLineEdit(area), "txtReportFolder", TwipsRect(240, 1245, 5655, 285));
     reportFolderField_->setReadOnly(true);
+    reportFolderField_->setAccessibleName(tr("Folder where reports will be saved"));
+    folderLabel->setBuddy(reportFolderField_);
     selectFolder_ =
-        Place(new PictureButton(tr("Select Folder Where to Save Reports"),
+        Place(new PictureButton(tr("Select Fol&der Where to Save Reports"),
                                 ProgramIcon(programFolder_, pictures::kSelectFolder), area),
               "SelectFolder", TwipsRect(6135, 870, 2055, 1020));
     connect(selectFolder_, &QPushButton::clicked, this, [this] { SelectFolderClick(); });
 
     examineeList_->setParent(area);
     Place(examineeList_, "MList1", TwipsRect(240, 1905, 5655, 2655));
+    examineeList_->setAccessibleName(tr("Examinees"));
 
     const QFont controlFont = ControlFont();
     auto* options = Place(new QGroupBox(tr("Options"), area), "OptionsFrame",
                           TwipsRect(6150, 2085, 2055, 2535));
     options->setFont(controlFont);
-    viewRadioButton_ = Place(new QRadioButton(tr("View"), options), "ViewRadioButton",
+    viewRadioButton_ = Place(new QRadioButton(tr("&View"), options), "ViewRadioButton",
                              TwipsRect(390, 480, 1455, 255));
-    printRadioButton_ = Place(new QRadioButton(tr("Print"), options), "PrintRadioButton",
+    printRadioButton_ = Place(new QRadioButton(tr("&Print"), options), "PrintRadioButton",
                               TwipsRect(390, 960, 1455, 255));
-    saveRadioButton_ = Place(new QRadioButton(tr("Save"), options), "SaveRadioButton",
+    saveRadioButton_ = Place(new QRadioButton(tr("&Save"), options), "SaveRadioButton",
                              TwipsRect(390, 1440, 1455, 255));
-    printSaveRadioButton_ = Place(new QRadioButton(tr("Print && Save"), options),
+    printSaveRadioButton_ = Place(new QRadioButton(tr("P&rint && Save"), options),
                                   "PrintSaveRadioButton", TwipsRect(390, 1920, 1455, 255));
     viewRadioButton_->setChecked(true);
 
-    selectAllButton_ = Place(new QPushButton(tr("Select All"), area), "SelectAllButton",
+    selectAllButton_ = Place(new QPushButton(tr("Select &All"), area), "SelectAllButton",
                              TwipsRect(510, 4725, 1575, 375));
-    invertSelectionButton_ = Place(new QPushButton(tr("Invert Selection"), area),
+    invertSelectionButton_ = Place(new QPushButton(tr("&Invert Selection"), area),
                                    "InvertSelectionButton", TwipsRect(2280, 4725, 1575, 375));
-    clearAllButton_ = Place(new QPushButton(tr("Clear All"), area), "ClearAllButton",
+    clearAllButton_ = Place(new QPushButton(tr("&Clear All"), area), "ClearAllButton",
                             TwipsRect(4080, 4725, 1575, 375));
     beginProfilingButton_ =
-        Place(new PictureButton(tr("Create Score Reports"),
+        Place(new PictureButton(tr("Crea&te Score Reports"),
                                 ProgramIcon(programFolder_, pictures::kCreateReports), area),
               "BeginProfilingButton", TwipsRect(6150, 5070, 2055, 1215));
     beginProfilingButton_->setEnabled(false);
@@ -249,10 +254,10 @@ void MainWindow::BuildControls(QWidget* area) {
                        "FindNextSelcectMatchesFrame", TwipsRect(240, 5325, 5655, 975));
     find->setFont(controlFont);
     findButton_ =
-        Place(new QPushButton(tr("Find"), find), "FindButton", TwipsRect(120, 360, 855, 375));
+        Place(new QPushButton(tr("Fi&nd"), find), "FindButton", TwipsRect(120, 360, 855, 375));
     findTextBox_ = Place(new QLineEdit(find), "FindTextBox", TwipsRect(1080, 330, 3495, 375));
     selectButton_ =
-        Place(new QPushButton(tr("Select"), find), "SelectButton", TwipsRect(4680, 360, 855, 375));
+        Place(new QPushButton(tr("Se&lect"), find), "SelectButton", TwipsRect(4680, 360, 855, 375));
 
     for (QWidget* control : std::initializer_list<QWidget*>{
              selectAllButton_, invertSelectionButton_, clearAllButton_, beginProfilingButton_,
@@ -273,6 +278,9 @@ void MainWindow::BuildControls(QWidget* area) {
         bar->setTextVisible(false);
         bar->hide();
     }
+    overallProgress_->setAccessibleName(tr("Progress of the run"));
+    examineeProgress_->setAccessibleName(tr("Progress of the examinee"));
+    findTextBox_->setAccessibleName(tr("Text to find"));
 }
 
 void MainWindow::BuildStatusBar(QWidget* area) {

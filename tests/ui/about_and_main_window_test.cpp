@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <map>
 
 #include "tests/support/find_file_stand_in.h"
 #include "tests/support/memory_settings_store.h"
@@ -115,11 +118,11 @@ TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window.ViewRadioButton().isChecked());
     EXPECT_FALSE(window.PrintRadioButton().isChecked());
-    EXPECT_EQ(window.PrintSaveRadioButton().text(), QStringLiteral("Print && Save"));
+    EXPECT_EQ(window.PrintSaveRadioButton().text(), QStringLiteral("P&rint && Save"));
     EXPECT_FALSE(window.BeginProfilingButton().isEnabled());
-    EXPECT_EQ(window.BeginProfilingButton().text(), QStringLiteral("Create Score Reports"));
+    EXPECT_EQ(window.BeginProfilingButton().text(), QStringLiteral("Crea&te Score Reports"));
     EXPECT_EQ(window.BeginProfilingButton().geometry(), QRect(410, 338, 137, 81));
-    EXPECT_EQ(window.SelectFolder().text(), QStringLiteral("Select Folder Where to Save Reports"));
+    EXPECT_EQ(window.SelectFolder().text(), QStringLiteral("Select Fol&der Where to Save Reports"));
     EXPECT_TRUE(window.reportFolderField().isReadOnly());
     EXPECT_EQ(window.examineeList().geometry(), QRect(16, 127, 377, 177));
     EXPECT_TRUE(window.overallProgress().isHidden());
@@ -196,6 +199,44 @@ TEST_F(MainWindowTest, StatusPanelsShowTheirWholeTextOrElideIt) {
     EXPECT_FALSE(status.Elided());
     EXPECT_EQ(status.ShownText(), QStringLiteral("Ready"));
     EXPECT_TRUE(status.ShownToolTip().isEmpty());
+}
+
+// Every button and option has its own Alt+letter, none of them the menus'
+// Alt+F or Alt+H; the report folder field (through its label), the list, the
+// find box and both bars have accessible names.
+TEST_F(MainWindowTest, MnemonicsAndAccessibleNames) {
+    std::map<QString, QString> taken{{QKeySequence(Qt::ALT | Qt::Key_F).toString(), "File"},
+                                     {QKeySequence(Qt::ALT | Qt::Key_H).toString(), "Help"}};
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             &window.SelectFolder(), &window.ViewRadioButton(), &window.PrintRadioButton(),
+             &window.SaveRadioButton(), &window.PrintSaveRadioButton(), &window.SelectAllButton(),
+             &window.InvertSelectionButton(), &window.ClearAllButton(),
+             &window.BeginProfilingButton(), &window.FindButton(), &window.SelectButton()}) {
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        EXPECT_FALSE(key.isEmpty()) << button->text().toStdString();
+        EXPECT_EQ(button->shortcut(), key) << button->text().toStdString();
+        EXPECT_TRUE(taken.emplace(key.toString(), button->text()).second)
+            << button->text().toStdString() << " shares " << key.toString().toStdString();
+    }
+    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), &window.reportFolderField());
+    EXPECT_TRUE(
+        taken.emplace(QKeySequence::mnemonic(label->text()).toString(), label->text()).second);
+
+    // Alt+letter reaches its control.
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    // A mnemonic clicks its button as an animated click.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window.SaveRadioButton().isChecked(); }, 2000));
+
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             &window.reportFolderField(), &window.examineeList(), &window.FindTextBox(),
+             &window.overallProgress(), &window.examineeProgress()}) {
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsInOrderWithKeysAndTooltips) {
