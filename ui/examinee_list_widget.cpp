@@ -1,7 +1,9 @@
 #include "ui/examinee_list_widget.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "examinee/codepage.h"
@@ -20,17 +22,49 @@ QString FromWindows1252(std::string_view text) {
 }
 
 // Paints a highlighted row as the style paints a selected one; the view's own
-// selection is switched off, since highlights are the list's data.
+// selection is switched off, since highlights are the list's data.  The mark
+// is the model's check state for assistive technology only: no check box is
+// drawn beside the "x".  While the list has the focus, the current row (the
+// one Space marks) is framed across all its columns.
 class HighlightDelegate : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit HighlightDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QModelIndex current = view_->currentIndex();
+        if (!view_->hasFocus() || !current.isValid() || current.row() != index.row()) {
+            return;
+        }
+        painter->save();
+        QPen pen(option.palette.color(QPalette::Active, QPalette::Highlight));
+        pen.setWidth(2);
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        const QRect r = option.rect.adjusted(0, 1, -1, -1);
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        if (index.column() == 0) {
+            painter->drawLine(r.topLeft(), r.bottomLeft());
+        }
+        if (index.column() == kUniqueIdColumn - 1) {
+            painter->drawLine(r.topRight(), r.bottomRight());
+        }
+        painter->restore();
+    }
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->state.setFlag(QStyle::State_Selected,
                               index.data(ExamineeListModel::kHighlightRole).toBool());
+        option->state.setFlag(QStyle::State_HasFocus, false);
+        option->features.setFlag(QStyleOptionViewItem::HasCheckIndicator, false);
     }
+
+  private:
+    QAbstractItemView* view_;
 };
 
 }  // namespace
@@ -57,9 +91,35 @@ QVariant ExamineeListModel::data(const QModelIndex& index, int role) const {
                 ListRowColumn(rows_[row], static_cast<std::size_t>(index.column())));
         case kHighlightRole:
             return highlighted_[row] != 0;
+        case Qt::FontRole:
+            // A marked row stands out from the others in bold, whether
+            // highlighted or not.
+            if (IsMarked(rows_[row])) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
+            return {};
+        case Qt::CheckStateRole:
+            if (index.column() == 0) {
+                return IsMarked(rows_[row]) ? Qt::Checked : Qt::Unchecked;
+            }
+            return {};
         default:
             return {};
     }
+}
+
+Qt::ItemFlags ExamineeListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == 0) {
+        flags |= Qt::ItemIsUserCheckable;  // read by assistive technology
+    }
+    return flags;
+}
+
+bool ExamineeListModel::setData(const QModelIndex&, const QVariant&, int) {
+    return false;  // marks change only through the list's own commands
 }
 
 QVariant ExamineeListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -173,8 +233,14 @@ ExamineeListWidget::ExamineeListWidget(QWidget* parent) : QTableView(parent) {
         header->resizeSection(column, kListColumnWidths[column]);
     }
     header->setStretchLastSection(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
     setColumnHidden(kUniqueIdColumn, true);
 
+    // The current row's frame spans its columns: redrawn whole as the
+    // current row or the focus changes.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, viewport(),
+            qOverload<>(&QWidget::update));
     connect(this, &QAbstractItemView::clicked, this, [this] { emit RowClicked(); });
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { emit HeaderClicked(column); });
@@ -194,6 +260,10 @@ void ExamineeListWidget::SetRowText(std::int32_t row, std::string text) {
 
 void ExamineeListWidget::SetHighlight(std::int32_t row, bool highlighted) {
     model_.SetHighlight(row, highlighted);
+    if (highlighted) {
+        // The examinee being worked on is in view.
+        scrollTo(model_.index(row, 1), QAbstractItemView::EnsureVisible);
+    }
 }
 
 std::int32_t ExamineeListWidget::CurrentRow() const {
@@ -218,10 +288,29 @@ void ExamineeListWidget::SetSortKeys(const std::string& keys) {
 
 void ExamineeListWidget::Sort() {
     model_.Sort(sortKeys_);
+    // The header shows the column and direction of the first sort key
+    // ("1a": the second column, ascending); the list shows its first row.
+    if (sortKeys_.size() >= 2 && sortKeys_[0] >= '0' && sortKeys_[0] <= '2') {
+        horizontalHeader()->setSortIndicator(
+            sortKeys_[0] - '0', sortKeys_[1] == 'd' ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    scrollToTop();
 }
 
 void ExamineeListWidget::ReplaceRows(std::vector<std::string> rows) {
     model_.ReplaceRows(std::move(rows));
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    scrollToTop();
+}
+
+void ExamineeListWidget::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void ExamineeListWidget::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    viewport()->update();
 }
 
 void ExamineeListWidget::keyPressEvent(QKeyEvent* event) {

@@ -36,6 +36,8 @@ class ExamineeListModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     const std::string& RowText(int row) const { return rows_[static_cast<std::size_t>(row)]; }
     void SetRowText(int row, std::string text);
@@ -88,6 +90,8 @@ class ExamineeListWidget : public QTableView, public ExamineeList {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     ExamineeListModel model_;

@@ -2,7 +2,11 @@
 // buttons, the find box, clicks on rows and on column headers.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QFont>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 #include "tests/support/main_window_fixture.h"
@@ -219,6 +223,59 @@ TEST_F(SelectionWindowTest, HeaderClicksSortWithAndWithoutMarks) {
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->ID(), ListRowColumn(row, 1));
     }
+}
+
+// After an Open and after a sort the list shows its first row; a highlighted
+// examinee is scrolled into view; the header shows the sort; a marked row is
+// bold and checked for assistive technology, with no check box drawn.
+TEST_F(SelectionWindowTest, TheListShowsItsFirstRowTheSortAndTheMarks) {
+    Open(WriteFile("many.dat", tools::GenerateValidRecords(200, 5)));
+    ASSERT_EQ(List().RowCount(), 200);
+    QApplication::processEvents();
+    QScrollBar* scroll = List().verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(List().horizontalHeader()->sortIndicatorSection(), -1);
+
+    List().SetHighlight(150, true);
+    const QRect shown = List().viewport()->rect();
+    EXPECT_TRUE(shown.contains(List().visualRect(List().model()->index(150, 1))));
+    ASSERT_GT(scroll->value(), 0);
+    List().SetHighlight(150, false);
+
+    ClickHeader(2);
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_EQ(List().horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(List().horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    ClickHeader(2);
+    EXPECT_EQ(List().horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    scroll->setValue(scroll->maximum());
+    ASSERT_GT(scroll->value(), 0);
+    Open(WriteFile("many.dat", tools::GenerateValidRecords(200, 6)));
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_EQ(List().horizontalHeader()->sortIndicatorSection(), -1);
+
+    ClickRow(0);
+    const QModelIndex marked = List().model()->index(0, 0);
+    const QModelIndex unmarked = List().model()->index(1, 0);
+    EXPECT_TRUE(marked.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(unmarked.data(Qt::FontRole).value<QFont>().bold());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&List());
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    QAccessibleInterface* first = list->tableInterface()->cellAt(0, 0);
+    QAccessibleInterface* second = list->tableInterface()->cellAt(1, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->state().checkable);
+    EXPECT_TRUE(first->state().checked);
+    EXPECT_FALSE(second->state().checked);
+    EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("x"));
+    // Space on the current row, the one the frame shows, unmarks it again.
+    List().setFocus();
+    QTest::keyClick(&List(), Qt::Key_Space);
+    EXPECT_FALSE(IsMarked(List().RowText(0)));
+    EXPECT_EQ(List().model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
 }
 
 TEST_F(SelectionWindowTest, ANewFileClearsMarksAndHighlightsButKeepsFindPosition) {
