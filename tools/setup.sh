@@ -31,6 +31,9 @@ PACKAGES=(
   # The word processor (UNO), a display for the office tests, and readers the
   # tests check saved and printed reports with
   libreoffice-writer libreoffice-dev libreoffice-dev-common poppler-utils antiword
+  # Joining a run's reports into one PDF (QPDF), and qpdf's program, with which
+  # the tests read the joined file's outline
+  libqpdf-dev qpdf
 )
 
 JOBS="$(nproc 2>/dev/null || echo 2)"
