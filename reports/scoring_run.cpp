@@ -706,7 +706,7 @@ bool Run::ClaimCombinedPdf() {
         combinedParts_ = std::make_unique<TemporaryFolder>("zorv-reports-");
     } catch (const ZorvError& e) {
         combinedFile_.Release();
-        messages_.Show(run_texts::CombinedPdfFailedMessage(path, e.description()));
+        messages_.Show(run_texts::CombinedPdfNotPossibleMessage(path, e.description()));
         return false;
     }
     combining_ = true;

@@ -140,9 +140,13 @@ Message CombinedPdfNotPossibleMessage(std::string_view path, int error) {
             why = std::strerror(error);
             break;
     }
-    return ErrorMessage(kCombinedPdfNotPossibleTitle, "The combined PDF cannot be written as '" +
-                                                          std::string(path) + "': " + why +
-                                                          ".  No report was made.");
+    return CombinedPdfNotPossibleMessage(path, why + ".");
+}
+
+Message CombinedPdfNotPossibleMessage(std::string_view path, std::string_view why) {
+    return ErrorMessage(kCombinedPdfNotPossibleTitle,
+                        "The combined PDF cannot be written as '" + std::string(path) +
+                            "': " + std::string(why) + "  No report was made.");
 }
 
 Message CombinedPdfFailedMessage(std::string_view path, std::string_view description) {

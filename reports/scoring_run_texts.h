@@ -92,9 +92,11 @@ inline constexpr std::string_view kNoCombinedPdfText =
     "No report was finished, so no combined PDF was written.";
 Message NoCombinedPdfMessage();
 // The combined PDF's name cannot be claimed when the run starts (`error` is
-// the errno): the run makes no report.
+// the errno), or its work space cannot be made (`why`): the run makes no
+// report.
 inline constexpr std::string_view kCombinedPdfNotPossibleTitle = "Combined PDF Cannot Be Written";
 Message CombinedPdfNotPossibleMessage(std::string_view path, int error);
+Message CombinedPdfNotPossibleMessage(std::string_view path, std::string_view why);
 // Joining the reports failed; `description` says why.
 inline constexpr std::string_view kCombinedPdfFailedTitle = "Combined PDF Was Not Written";
 Message CombinedPdfFailedMessage(std::string_view path, std::string_view description);
