@@ -36,7 +36,7 @@ namespace {
 // the right-hand column (the folder button, the frame, "Create Score
 // Reports") wider.
 constexpr int kPdfOptionsHeight = 960;
-constexpr int kRightColumnGrowth = 1755;
+constexpr int kRightColumnGrowth = 1770;
 constexpr int kWindowWidth = 8520 + kRightColumnGrowth;
 constexpr int kWindowHeight = 7164 + kPdfOptionsHeight;
 constexpr int kRightColumnWidth = 2055 + kRightColumnGrowth;

@@ -110,7 +110,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Vocarra® Aptivane Scoring Program"));
-    EXPECT_EQ(window.centralWidget()->size(), QSize(685, 542));
+    EXPECT_EQ(window.centralWidget()->size(), QSize(686, 542));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window.ViewRadioButton().isChecked());
@@ -118,16 +118,16 @@ TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
     EXPECT_EQ(window.PrintSaveRadioButton().text(), QStringLiteral("Print && Save"));
     EXPECT_FALSE(window.BeginProfilingButton().isEnabled());
     EXPECT_EQ(window.BeginProfilingButton().text(), QStringLiteral("Create Score Reports"));
-    EXPECT_EQ(window.BeginProfilingButton().geometry(), QRect(410, 402, 254, 81));
+    EXPECT_EQ(window.BeginProfilingButton().geometry(), QRect(410, 402, 255, 81));
     EXPECT_EQ(window.SelectFolder().text(), QStringLiteral("Select Folder Where to Save Reports"));
     EXPECT_TRUE(window.reportFolderField().isReadOnly());
     EXPECT_EQ(window.examineeList().geometry(), QRect(16, 127, 377, 241));
     EXPECT_TRUE(window.overallProgress().isHidden());
     EXPECT_TRUE(window.examineeProgress().isHidden());
-    EXPECT_EQ(window.overallProgress().geometry(), QRect(0, 491, 685, 15));
+    EXPECT_EQ(window.overallProgress().geometry(), QRect(0, 491, 686, 15));
     EXPECT_EQ(window.StatusPanel().text(), QStringLiteral("Ready"));
     EXPECT_TRUE(window.CountPanel().isHidden());
-    EXPECT_EQ(window.StatusBar().geometry(), QRect(0, 517, 685, 25));
+    EXPECT_EQ(window.StatusBar().geometry(), QRect(0, 517, 686, 25));
     EXPECT_EQ(window.SelectAllButton().font().family(), window.FindTextBox().font().family());
     EXPECT_DOUBLE_EQ(window.SelectAllButton().font().pointSizeF(), 9.6);
     EXPECT_EQ(OpenCalls(), 0u);
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
 // the window.
 TEST_F(MainWindowTest, ThePdfCheckBoxesLieBelowTheOutputsAndShowWhole) {
     const QGroupBox& frame = window.OptionsFrame();
-    EXPECT_EQ(frame.geometry(), QRect(410, 139, 254, 233));
+    EXPECT_EQ(frame.geometry(), QRect(410, 139, 255, 233));
     const std::vector<QAbstractButton*> lines = {
         &window.ViewRadioButton(),      &window.PrintRadioButton(), &window.SaveRadioButton(),
         &window.PrintSaveRadioButton(), &window.SavePdfCheckBox(),  &window.CombinedPdfCheckBox()};
