@@ -8,6 +8,7 @@
 #include "app/desktop/program_parts.h"
 #include "base/error.h"
 #include "reports/office/libreoffice_word.h"
+#include "reports/pdf/qpdf_joiner.h"
 #include "reports/word.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
             options.cancelRequested = [] { return zorv::cli::InterruptAsCancel::Requested(); };
             return std::make_unique<zorv::LibreOfficeWordFactory>(std::move(options));
         };
+        edges.pdfJoiner = [] { return std::make_unique<zorv::QpdfJoiner>(); };
         edges.errTerminalColumns = zorv::cli::StandardErrorColumns();
         return zorv::cli::RunCommandLine(argc, argv, std::cout, std::cerr, edges);
     }

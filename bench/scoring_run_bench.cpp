@@ -10,6 +10,14 @@
 // per examinee, a fresh office (from the same seed profile) that loads one of
 // the saved reports, stores it as Word 97 and quits (`reference_s`, the mean
 // of five; `per_reference` is seconds per examinee over it).
+//
+// PdfExtras: what a PDF beside each report (--pdf) and one PDF of the run
+// (--combine, with --output save) add per report, beside the reference run
+// of plain saving, the three runs taking turns on the same examinees in the
+// same process.  `pdf_extra_s` and `combine_extra_s` are the differences of
+// whole runs per report; `export_s` (the office's PDF export) and `join_s`
+// (joining and writing the one PDF) are the operations themselves, timed on
+// their way through, per report.
 //   scoring_run_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
@@ -24,6 +32,7 @@
 #include "bench/bundled_table.h"
 #include "examinee/memory_examinee_list.h"
 #include "reports/office/libreoffice_word.h"
+#include "reports/pdf/qpdf_joiner.h"
 #include "reports/report_contract.h"
 #include "reports/scoring_run.h"
 #include "tests/support/temp_dir.h"
@@ -120,6 +129,9 @@ class TimedWord : public zorv::WordApplication {
     void SaveAs(const std::string& name) override {
         accounts_.Time("save", [&] { word_->SaveAs(name); });
     }
+    void ExportPdf(const std::string& path) override {
+        accounts_.Time("pdf", [&] { word_->ExportPdf(path); });
+    }
     std::vector<zorv::BookmarkPlace> Bookmarks() override {
         return accounts_.Time("create", [&] { return word_->Bookmarks(); });
     }
@@ -162,6 +174,18 @@ class TimedFactory : public zorv::WordFactory {
     zorv::LibreOfficeWordFactory factory_;
     Accounts& accounts_;
     bool ahead_;
+};
+
+class TimedJoiner : public zorv::PdfJoiner {
+  public:
+    explicit TimedJoiner(Accounts& accounts) : accounts_(accounts) {}
+    void Join(const std::vector<zorv::PdfPart>& parts, const std::string& target) override {
+        accounts_.Time("join", [&] { joiner_.Join(parts, target); });
+    }
+
+  private:
+    zorv::QpdfJoiner joiner_;
+    Accounts& accounts_;
 };
 
 class SilentMessageBoxes : public zorv::MessageBoxes {
@@ -246,6 +270,72 @@ void WholeRunWithSaving(benchmark::State& state) {
     state.counters["reference_s"] = referenceSeconds;
     state.counters["per_reference"] = Seconds(total) / examineesRun / referenceSeconds;
 }
+
+// The reports a PdfExtras run makes: fewer than a whole run's, for three runs
+// a round.
+constexpr int kPdfExaminees = 10;
+
+void PdfExtras(benchmark::State& state) {
+    const auto& table = zorv::bench::BundledOccupationTable();
+    const auto records = zorv::tools::GenerateValidRecords(kPdfExaminees, 2025);
+    std::vector<std::size_t> accepted(records.size());
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        accepted[i] = i;
+    }
+    const auto examinees = zorv::BuildExamineeCollection(records, accepted);
+    zorv::testing::TempDir temp;
+    auto options = zorv::LibreOfficeOptions::FromEnvironment();
+    options.profileRoot = temp.path() / "profiles";
+    zorv::LibreOfficeWordFactory(options).Create()->Quit();
+
+    enum Kind { kReference, kPdf, kCombine };
+    Clock::duration spent[3] = {};
+    Accounts accounts;
+    int rounds = 0;
+    for (auto _ : state) {
+        ++rounds;
+        for (const Kind kind : {kReference, kPdf, kCombine}) {
+            const auto folder =
+                temp.path() / ("run-" + std::to_string(rounds) + "-" + std::to_string(kind));
+            fs::create_directories(folder);
+            zorv::MemoryExamineeList list;
+            for (const auto& entry : examinees.entries()) {
+                list.AddRow("x" + zorv::ExamineeListRow(entry.sheet, entry.uniqueId));
+            }
+            zorv::SilentRunProgress progress;
+            const zorv::FixedReportChoice choice(zorv::ReportOutput::Save, folder.string(),
+                                                 kind == kPdf);
+            SilentMessageBoxes messages;
+            TimedFactory factory(options, accounts, true);
+            TimedJoiner joiner(accounts);
+            zorv::ScoringRunSetup setup{examinees, table, "/bench/exams.dat", ZORV_PROGRAM_DIR,
+                                        "Report.dotm"};
+            if (kind == kCombine) {
+                setup.combinedPdf =
+                    zorv::CombinedPdfRequest{&joiner, (folder / "all.pdf").string(), false};
+            }
+            const auto start = Clock::now();
+            const auto result =
+                zorv::ScoringRun({progress, list, choice}, messages, factory, setup);
+            spent[kind] += Clock::now() - start;
+            if (!result.EveryExamineeFinished() || messages.shown != 0 ||
+                (kind == kCombine && !result.combinedPdf->written)) {
+                state.SkipWithError("a report was not finished");
+            }
+        }
+    }
+    const double reports = static_cast<double>(rounds) * kPdfExaminees;
+    state.counters["reference_s"] = Seconds(spent[kReference]) / reports;
+    state.counters["pdf_extra_s"] = Seconds(spent[kPdf] - spent[kReference]) / reports;
+    state.counters["combine_extra_s"] = Seconds(spent[kCombine] - spent[kReference]) / reports;
+    // Each export: --pdf's reports and --combine's, one per report each.
+    state.counters["export_s"] = Seconds(accounts.spent["pdf"]) / (2 * reports);
+    state.counters["join_s"] = Seconds(accounts.spent["join"]) / reports;
+    state.counters["save_s"] = Seconds(accounts.spent["save"]) / (3 * reports);
+}
+
+// Three rounds of the three runs.
+BENCHMARK(PdfExtras)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 // 0: every office started when it is needed; 1: the next one started ahead.
 // Repetitions alternate the two, so both see the same machine.

@@ -69,6 +69,12 @@ std::string ReportTitle(const CFCScanSheet& sheet) {
            Windows1252ToUtf8(sheet.fullname() + " (" + DisplayID(sheet.ID()) + ")");
 }
 
+std::string ReportOutlineTitle(const CFCScanSheet& sheet) {
+    const std::string id = DisplayID(sheet.ID());
+    return Windows1252ToUtf8(std::string(TrimBlanks(sheet.fullname())) + " (" +
+                             std::string(TrimBlanks(id)) + ")");
+}
+
 std::string BlankPartsNote(const PartOmittedFlags& partOmitted) {
     std::vector<int> parts;
     for (std::size_t part = 0; part < partOmitted.size(); ++part) {

@@ -41,6 +41,9 @@ void SetVariableAndRunMacro(WordApplication& word, const std::string& name, std:
 
 // The report's title: "Score Report — Full Name (ID)", in UTF-8.
 std::string ReportTitle(const CFCScanSheet& sheet);
+// The report's entry in the outline of a run's combined PDF: "Full Name
+// (ID)", the name without surrounding blanks, in UTF-8.
+std::string ReportOutlineTitle(const CFCScanSheet& sheet);
 
 // The note on the parts left wholly blank (" Part 3 was left blank, so no
 // occupations could be matched."), empty when none was.

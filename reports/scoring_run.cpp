@@ -13,6 +13,7 @@
 #include "base/file_routines.h"
 #include "base/folder_routines.h"
 #include "base/general_utility.h"
+#include "base/temporary_folder.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_text.h"
 #include "examinee/scan_sheet.h"
@@ -67,18 +68,26 @@ struct Turn {
     // The report's file, made empty when its name was chosen; removed again
     // unless the report was saved into it.
     FileReservation reservedFile;
+    // A PDF beside the saved report, under the same name.
+    bool alsoPdf = false;
+    bool pdfSaved = false;
+    FileReservation reservedPdf;
+    // The report's entry in the run's combined PDF, and its PDF once made.
+    std::string outlineTitle;
+    std::string combinedPart;
     std::size_t endIndex = 0;  // the first step of the end of the examinee
 
     bool PutOutAsAsked() const {
+        const bool savedAsAsked = saved && (!alsoPdf || pdfSaved);
         switch (output) {
             case ReportOutput::View:
                 return viewed;
             case ReportOutput::Print:
                 return printed;
             case ReportOutput::Save:
-                return saved;
+                return savedAsAsked;
             case ReportOutput::PrintSave:
-                return saved && printed;
+                return savedAsAsked && printed;
         }
         return false;
     }
@@ -196,6 +205,10 @@ class Run {
     Flow WaitUntilReportClosed(Turn& turn);
     void ChooseReportFileName(Turn& turn);
     void SaveReport(WordApplication& word, Turn& turn);
+    void SavePdf(WordApplication& word, Turn& turn);
+    void MakeCombinedPart(WordApplication& word, Turn& turn);
+    bool ClaimCombinedPdf();
+    void WriteCombinedPdf();
     void CloseEveryDocument();
     void AddQuitSteps(std::vector<Step>& steps);
     Flow CheckTemplate();
@@ -223,10 +236,21 @@ class Run {
     ExamineeResult scores_;
     OccupationMatches ranks_{};
     PartItemCounts itemCounts_{};
+
+    // The combined PDF: its file, claimed when the run starts; the folder
+    // of the PDFs made for it alone; and the reports put out so far.
+    bool combining_ = false;
+    FileReservation combinedFile_;
+    std::unique_ptr<TemporaryFolder> combinedParts_;
+    std::vector<PdfPart> parts_;
 };
 
 ScoringRunResult Run::Go() {
     if (!StartOfRun()) {
+        return std::move(result_);
+    }
+    if (!ClaimCombinedPdf()) {
+        EndOfRun();
         return std::move(result_);
     }
     // The rows as they stand when the loop starts; every row, marked or not,
@@ -291,6 +315,8 @@ bool Run::ExamineeTurn(std::int32_t row, ExamineeReport& report) {
     turn.row = row;
     turn.report = &report;
     turn.output = choice_.Output();
+    turn.alsoPdf = (turn.output == ReportOutput::Save || turn.output == ReportOutput::PrintSave) &&
+                   choice_.AlsoSavePdf();
     turn.overallAtStart = progress_.Value(ProgressBar::Overall);
     report.reached = true;
 
@@ -526,6 +552,15 @@ void Run::AddOutputSteps(std::vector<Step>& steps, Turn& turn) {
                          CancellationCheck(),
                      });
     }
+    if (save && turn.alsoPdf && !turn.pdfSaved) {
+        steps.insert(
+            steps.end(),
+            {
+                Status(turn, run_texts::kSavingPdfFile),
+                WithWord(turn, [this, &turn](WordApplication& word) { SavePdf(word, turn); }),
+                CancellationCheck(),
+            });
+    }
     if (print && !turn.printed) {
         steps.insert(steps.end(), {
                                       Status(turn, run_texts::kPrintingFile),
@@ -537,6 +572,10 @@ void Run::AddOutputSteps(std::vector<Step>& steps, Turn& turn) {
                                                    turn.report->printed = true;
                                                }),
                                   });
+    }
+    if (combining_ && turn.combinedPart.empty()) {
+        steps.push_back(
+            WithWord(turn, [this, &turn](WordApplication& word) { MakeCombinedPart(word, turn); }));
     }
     steps.push_back(Do([&turn] { turn.stage = Stage::PutOut; }));
 }
@@ -584,20 +623,33 @@ void Run::AddEndOfExamineeSteps(std::vector<Step>& steps, Turn& turn) {
 }
 
 // The report's file name in the report folder: the ID's, or the next free
-// numbered one, its file made empty so that no other program takes it.
+// numbered one, its file made empty so that no other program takes it.  With
+// a PDF beside the report, the name is free for both files.
 void Run::ChooseReportFileName(Turn& turn) {
     turn.reservedFile.Release();
+    turn.reservedPdf.Release();
+    const auto taken = [](const std::string& path, FileReservation& reservation) {
+        std::string lookedUp = path;
+        if (FileExists(lookedUp)) {
+            return true;
+        }
+        // Taken by another program since the look: the next number.  Any
+        // other failure is left to the save, which tells what is wrong with
+        // the folder.
+        return reservation.Reserve(path) == EEXIST;
+    };
+    const std::string id = DisplayID(sheet_.ID());
+    // Claiming the next name's .doc gives back the one of a name whose PDF
+    // was taken.
     turn.fileName =
-        ReportFileName(turn.reportFolder, DisplayID(sheet_.ID()), [&turn](std::string& path) {
-            const std::string wanted = path;
-            if (FileExists(path)) {
-                return true;
-            }
-            // Taken by another program since the look: the next number.  Any
-            // other failure is left to the save, which tells what is wrong
-            // with the folder.
-            return turn.reservedFile.Reserve(wanted) == EEXIST;
-        });
+        FirstFreeName(turn.reportFolder, TrimBlanks(id),
+                      [&](const std::string& path) {
+                          return taken(path + std::string(kReportFileExtension),
+                                       turn.reservedFile) ||
+                                 (turn.alsoPdf &&
+                                  taken(path + std::string(kPdfFileExtension), turn.reservedPdf));
+                      }) +
+        std::string(kReportFileExtension);
 }
 
 void Run::SaveReport(WordApplication& word, Turn& turn) {
@@ -611,6 +663,114 @@ void Run::SaveReport(WordApplication& word, Turn& turn) {
     turn.reservedFile.Keep();
     turn.saved = true;
     turn.report->savedFiles.push_back(path);
+}
+
+void Run::SavePdf(WordApplication& word, Turn& turn) {
+    if (!turn.saved) {
+        return;  // its name goes with the saved report
+    }
+    const std::string base =
+        turn.fileName.substr(0, turn.fileName.size() - kReportFileExtension.size());
+    const std::string path =
+        FilePathInFolder(turn.reportFolder, base + std::string(kPdfFileExtension));
+    word.ExportPdf(path);
+    turn.reservedPdf.Keep();
+    turn.pdfSaved = true;
+    turn.report->savedFiles.push_back(path);
+}
+
+// The report's pages for the combined PDF: the PDF saved beside it, or one
+// made for the combined PDF alone.  Only a report put out goes in.
+void Run::MakeCombinedPart(WordApplication& word, Turn& turn) {
+    if (!turn.PutOutAsAsked()) {
+        return;
+    }
+    if (turn.pdfSaved) {
+        turn.combinedPart = turn.report->savedFiles.back();
+        return;
+    }
+    progress_.SetStatus(run_texts::ProcessingStatus(turn.name, run_texts::kMakingPdfForCombined));
+    const std::string path =
+        (combinedParts_->path() / (std::to_string(ordinal_) + std::string(kPdfFileExtension)))
+            .string();
+    word.ExportPdf(path);
+    turn.combinedPart = path;
+}
+
+// Claims the combined PDF's file before any report is made, so that a name
+// that cannot be had stops the run before its work.
+bool Run::ClaimCombinedPdf() {
+    const auto& request = setup_.combinedPdf;
+    if (!request || request->joiner == nullptr || choice_.Output() == ReportOutput::View) {
+        return true;
+    }
+    std::string path = request->path;
+    int error = 0;
+    if (request->numbered) {
+        const std::filesystem::path file(request->path);
+        const std::string folder = file.parent_path().string();
+        const std::string extension = file.extension().string();
+        path = FilePathInFolder(
+            folder, FirstFreeName(folder, file.stem().string(), [&](const std::string& base) {
+                        std::string lookedUp = base + extension;
+                        if (FileExists(lookedUp)) {
+                            return true;
+                        }
+                        error = combinedFile_.Reserve(base + extension);
+                        return error == EEXIST;
+                    }) + extension);
+    } else {
+        error = combinedFile_.Reserve(path);
+    }
+    result_.combinedPdf = CombinedPdfOutcome{path, 0, false};
+    if (error != 0) {
+        messages_.Show(run_texts::CombinedPdfNotPossibleMessage(path, error));
+        return false;
+    }
+    try {
+        combinedParts_ = std::make_unique<TemporaryFolder>("zorv-reports-");
+    } catch (const ZorvError& e) {
+        combinedFile_.Release();
+        messages_.Show(run_texts::CombinedPdfNotPossibleMessage(path, e.description()));
+        return false;
+    }
+    combining_ = true;
+    return true;
+}
+
+// The reports put out so far, in one PDF; a run that did not put out every
+// marked examinee's report says so.
+void Run::WriteCombinedPdf() {
+    if (!combining_) {
+        return;
+    }
+    combining_ = false;
+    auto& outcome = *result_.combinedPdf;
+    outcome.reports = parts_.size();
+    if (parts_.empty()) {
+        combinedFile_.Release();
+        messages_.Show(run_texts::NoCombinedPdfMessage());
+        combinedParts_.reset();
+        return;
+    }
+    progress_.SetStatus(run_texts::WritingCombinedPdfStatus(parts_.size()));
+    std::string failure;
+    try {
+        setup_.combinedPdf->joiner->Join(parts_, outcome.path);
+        combinedFile_.Keep();
+        outcome.written = true;
+    } catch (const ZorvError& e) {
+        failure = e.description();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    combinedParts_.reset();
+    if (!outcome.written) {
+        combinedFile_.Release();
+        messages_.Show(run_texts::CombinedPdfFailedMessage(outcome.path, failure));
+    } else if (parts_.size() < static_cast<std::size_t>(markedCount_)) {
+        messages_.Show(run_texts::CombinedPdfPartialMessage(outcome.path, parts_.size()));
+    }
 }
 
 Flow Run::StartInstance(Turn& turn) {
@@ -652,6 +812,7 @@ Flow Run::TakeExaminee(Turn& turn) {
     }
     sheet_.setValue(examinee->value());
     turn.name = Windows1252ToUtf8(TrimBlanks(sheet_.fullname()));
+    turn.outlineTitle = ReportOutlineTitle(sheet_);
     return Flow::Next;
 }
 
@@ -705,12 +866,16 @@ void Run::EndOfExamineeRow(Turn& turn) {
             list_.SetRowText(turn.row, text.substr(1));
         }
         turn.report->putOut = true;
+        if (!turn.combinedPart.empty()) {
+            parts_.push_back({turn.combinedPart, turn.outlineTitle});
+        }
     }
     list_.SetHighlight(turn.row, false);
     list_.Redraw();
 }
 
 void Run::EndOfRun() {
+    WriteCombinedPdf();
     progress_.ShowProgressBars(false);
     windows_.SetListPointerToDefault();
     progress_.ShowCount(false);
@@ -875,6 +1040,10 @@ RunSummary SummarizeRun(const ScoringRunResult& result, ReportOutput output,
         summary.viewed += output == ReportOutput::View && examinee.putOut ? 1 : 0;
         summary.unfinished += examinee.putOut ? 0 : 1;
     }
+    if (result.combinedPdf && result.combinedPdf->written) {
+        summary.combinedPdf = result.combinedPdf->path;
+        summary.combinedReports = result.combinedPdf->reports;
+    }
     return summary;
 }
 
@@ -901,6 +1070,10 @@ std::vector<std::string> RunSummaryLines(const RunSummary& summary) {
     }
     if (summary.output == ReportOutput::View) {
         lines.push_back(Counted(summary.viewed, "report", "reports") + " viewed");
+    }
+    if (!summary.combinedPdf.empty()) {
+        lines.push_back(Counted(summary.combinedReports, "report", "reports") +
+                        " in one PDF: " + summary.combinedPdf);
     }
     if (summary.unfinished > 0) {
         lines.push_back(Counted(summary.unfinished, "examinee", "examinees") + " of " +

@@ -31,16 +31,24 @@
 //   - any other: the "Unexpected Error Occurred" message, then the next step
 //     (a failure inside a filler, matching or scoring skips the rest of that
 //     routine).
+//
+// Besides the output option, a saved report may also be exported as a PDF
+// beside its .doc (ReportChoice::AlsoSavePdf), and every report put out may
+// also go into one PDF of the whole run (ScoringRunSetup::combinedPdf),
+// which is written when the run ends, however it ends, with the reports
+// that were put out by then.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/message_box.h"
 #include "examinee/loading.h"
 #include "occupations/occupation_table.h"
+#include "reports/pdf_joiner.h"
 #include "reports/scoring_run_window.h"
 #include "reports/word.h"
 
@@ -63,6 +71,27 @@ inline constexpr std::chrono::milliseconds kViewingPollInterval{3000};
 // How many times one examinee is redone after the word processor went away.
 inline constexpr int kMaxRedosAfterWordGone = 3;
 
+// The one PDF of every report a run puts out, in run order, with one outline
+// entry per examinee ("Full Name (ID)").  Asked for with an output that
+// prints or saves; a run that views its reports makes none.
+struct CombinedPdfRequest {
+    // Joins the reports' PDFs; must outlive the run.
+    PdfJoiner* joiner = nullptr;
+    // The file to write.  It is claimed (made, empty) when the run starts,
+    // before any report is made; a file of that name there already ends the
+    // run with a message, unless `numbered`: then the first free name with
+    // " - n" before the extension is taken.
+    std::string path;
+    bool numbered = false;
+};
+
+// What became of the combined PDF.
+struct CombinedPdfOutcome {
+    std::string path;         // the file written, or the one asked for
+    std::size_t reports = 0;  // the reports it holds
+    bool written = false;
+};
+
 // What the run works on besides its roles.
 struct ScoringRunSetup {
     // The examinees of the file last opened, found by the rows' UniqueIDs.
@@ -75,6 +104,8 @@ struct ScoringRunSetup {
     // name in it, as start-up chose it.
     std::string appFolder;
     std::string reportTemplateName;
+    // When set, the run also makes the combined PDF.
+    std::optional<CombinedPdfRequest> combinedPdf = std::nullopt;
 };
 
 // One marked examinee's outcome.
@@ -84,7 +115,7 @@ struct ExamineeReport {
     bool reached = false;          // the run started its turn
     bool putOut = false;           // its report was put out as asked; the row lost its mark
     bool unexpectedError = false;  // an "Unexpected Error Occurred" message was shown in its turn
-    std::vector<std::string> savedFiles;  // each saved report's path
+    std::vector<std::string> savedFiles;  // each saved file's path: the .doc, then its .pdf
     bool printed = false;
 
     // Put out as asked, and without an unexpected error on the way.
@@ -94,6 +125,8 @@ struct ExamineeReport {
 struct ScoringRunResult {
     // One entry per row marked when the run started, in list order.
     std::vector<ExamineeReport> examinees;
+    // Set when a combined PDF was asked for (and the run did not view).
+    std::optional<CombinedPdfOutcome> combinedPdf;
 
     bool EveryExamineeFinished() const;
 };
@@ -109,6 +142,9 @@ struct RunSummary {
     std::size_t unfinished = 0;
     ReportOutput output = ReportOutput::Save;
     std::string reportFolder;
+    // The combined PDF written, and the reports it holds; empty when none.
+    std::string combinedPdf;
+    std::size_t combinedReports = 0;
 };
 
 RunSummary SummarizeRun(const ScoringRunResult& result, ReportOutput output,

@@ -1,5 +1,8 @@
 #include "reports/scoring_run_texts.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace zorv::run_texts {
 
 namespace {
@@ -12,6 +15,19 @@ Message ErrorMessage(std::string_view title, std::string text) {
     return message;
 }
 
+// "1 report", "3 reports".
+std::string Reports(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " report" : " reports");
+}
+
+Message InformationMessage(std::string_view title, std::string text) {
+    Message message;
+    message.icon = MessageIcon::Information;
+    message.title = std::string(title);
+    message.text = std::move(text);
+    return message;
+}
+
 }  // namespace
 
 std::string ProcessingStatus(std::string_view name, std::string_view activity) {
@@ -19,6 +35,10 @@ std::string ProcessingStatus(std::string_view name, std::string_view activity) {
     status += name;
     status += activity;
     return status;
+}
+
+std::string WritingCombinedPdfStatus(std::size_t reports) {
+    return "Writing the combined PDF of " + Reports(reports);
 }
 
 std::string FinishedStatus(std::string_view name) {
@@ -94,6 +114,55 @@ Message UnexpectedErrorMessage(long number, std::string_view description) {
                         std::string(kUnexpectedErrorLead) +
                             "\r\n\r\nError number:  " + std::to_string(number) +
                             "\r\nError Description:  " + std::string(description));
+}
+
+Message CombinedPdfPartialMessage(std::string_view path, std::size_t reports) {
+    return InformationMessage(kCombinedPdfPartialTitle,
+                              "Not every report was finished, so the combined PDF '" +
+                                  std::string(path) + "' holds only the " + Reports(reports) +
+                                  (reports == 1 ? " that was" : " that were") + " finished.");
+}
+
+Message NoCombinedPdfMessage() {
+    return InformationMessage(kNoCombinedPdfTitle, std::string(kNoCombinedPdfText));
+}
+
+Message CombinedPdfNotPossibleMessage(std::string_view path, int error) {
+    std::string why;
+    switch (error) {
+        case EEXIST:
+            why = "a file of that name is there already, and no file is ever replaced";
+            break;
+        case ENOENT:
+        case ENOTDIR:
+            why = "its folder does not exist";
+            break;
+        case EACCES:
+        case EPERM:
+            why = "there is no permission to write in its folder";
+            break;
+        case EROFS:
+            why = "its folder is on a drive that cannot be written to";
+            break;
+        default:
+            why = std::strerror(error);
+            break;
+    }
+    return CombinedPdfNotPossibleMessage(path, why + ".");
+}
+
+Message CombinedPdfNotPossibleMessage(std::string_view path, std::string_view why) {
+    return ErrorMessage(kCombinedPdfNotPossibleTitle,
+                        "The combined PDF cannot be written as '" + std::string(path) +
+                            "': " + std::string(why) + "  No report was made.");
+}
+
+Message CombinedPdfFailedMessage(std::string_view path, std::string_view description) {
+    return ErrorMessage(kCombinedPdfFailedTitle,
+                        "The combined PDF '" + std::string(path) +
+                            "' could not be written.  The reports themselves were put out as "
+                            "asked.\r\n\r\n" +
+                            std::string(description));
 }
 
 }  // namespace zorv::run_texts

@@ -28,7 +28,12 @@ inline constexpr std::string_view kInsertingRawScores = ":  Inserting raw scores
 inline constexpr std::string_view kInsertingPercentiles = ":  Inserting percentiles";
 inline constexpr std::string_view kSavingFile = ":  Saving file";
 inline constexpr std::string_view kPrintingFile = ":  Printing file";
+inline constexpr std::string_view kSavingPdfFile = ":  Saving PDF file";
+inline constexpr std::string_view kMakingPdfForCombined = ":  Making PDF for the combined file";
 inline constexpr std::string_view kFinishedProcessing = "Finished processing ";
+
+// Before the reports of the run are joined into one PDF.
+std::string WritingCombinedPdfStatus(std::size_t reports);
 
 // "Processing " + name + `activity`, as in "Processing Mary Smith:  Scoring".
 std::string ProcessingStatus(std::string_view name, std::string_view activity);
@@ -81,5 +86,24 @@ inline constexpr std::string_view kUnexpectedErrorTitle = "Unexpected Error Occu
 inline constexpr std::string_view kUnexpectedErrorLead =
     "An error occurred. Program will try to resume.  Score report(s) may not be correct.";
 Message UnexpectedErrorMessage(long number, std::string_view description);
+
+// The run's combined PDF.  Not every report was finished: the file holds
+// those that were (information icon).
+inline constexpr std::string_view kCombinedPdfPartialTitle = "Combined PDF of the Finished Reports";
+Message CombinedPdfPartialMessage(std::string_view path, std::size_t reports);
+// No report was finished: no combined PDF (information icon).
+inline constexpr std::string_view kNoCombinedPdfTitle = "No Combined PDF";
+inline constexpr std::string_view kNoCombinedPdfText =
+    "No report was finished, so no combined PDF was written.";
+Message NoCombinedPdfMessage();
+// The combined PDF's name cannot be claimed when the run starts (`error` is
+// the errno), or its work space cannot be made (`why`): the run makes no
+// report.
+inline constexpr std::string_view kCombinedPdfNotPossibleTitle = "Combined PDF Cannot Be Written";
+Message CombinedPdfNotPossibleMessage(std::string_view path, int error);
+Message CombinedPdfNotPossibleMessage(std::string_view path, std::string_view why);
+// Joining the reports failed; `description` says why.
+inline constexpr std::string_view kCombinedPdfFailedTitle = "Combined PDF Was Not Written";
+Message CombinedPdfFailedMessage(std::string_view path, std::string_view description);
 
 }  // namespace zorv::run_texts

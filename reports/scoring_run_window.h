@@ -77,19 +77,24 @@ class ReportChoice {
     virtual ReportOutput Output() const = 0;
     // The text of the report folder field, as it stands.
     virtual std::string ReportFolder() const = 0;
+    // Whether each saved report is also exported as a PDF beside its .doc,
+    // under the same name ("ID.pdf"); only outputs that save read it.
+    virtual bool AlsoSavePdf() const { return false; }
 };
 
 // A choice made once for the whole run (the command line's options).
 class FixedReportChoice : public ReportChoice {
   public:
-    FixedReportChoice(ReportOutput output, std::string reportFolder)
-        : output_(output), reportFolder_(std::move(reportFolder)) {}
+    FixedReportChoice(ReportOutput output, std::string reportFolder, bool alsoSavePdf = false)
+        : output_(output), reportFolder_(std::move(reportFolder)), alsoSavePdf_(alsoSavePdf) {}
     ReportOutput Output() const override { return output_; }
     std::string ReportFolder() const override { return reportFolder_; }
+    bool AlsoSavePdf() const override { return alsoSavePdf_; }
 
   private:
     ReportOutput output_;
     std::string reportFolder_;
+    bool alsoSavePdf_;
 };
 
 // The windows around the run.  A face without them passes none, and every

@@ -95,6 +95,9 @@ class WordApplication {
     // added to recent files, no read-only advice, no embedded fonts, native
     // picture format, forms data or mail-letter format.
     virtual void SaveAs(const std::string& fileName) = 0;
+    // Exports the active document as a PDF file at `path` (a bare name lands
+    // where SaveAs puts it), replacing an empty file the caller made there.
+    virtual void ExportPdf(const std::string& path) = 0;
     // Prints the active document in the foreground: returns when printing has
     // been handed over.
     virtual void PrintOut() = 0;

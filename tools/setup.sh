@@ -33,6 +33,9 @@ PACKAGES=(
   libreoffice-writer libreoffice-dev libreoffice-dev-common poppler-utils antiword
   # Python, with whose csv module a test reads the scores spreadsheet back
   python3
+  # Joining a run's reports into one PDF (QPDF), and qpdf's program, with which
+  # the tests read the joined file's outline
+  libqpdf-dev qpdf
 )
 
 JOBS="$(nproc 2>/dev/null || echo 2)"

@@ -15,10 +15,14 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "base/error.h"
 #include "base/file_replacement.h"
+#include "base/folder_routines.h"
+#include "base/general_utility.h"
 #include "base/report_folder.h"
+#include "reports/report_file_name.h"
 #include "reports/scores_csv.h"
 #include "ui/about_screen.h"
 #include "ui/common_dialog_window.h"
@@ -36,8 +40,16 @@ namespace zorv::ui {
 
 namespace {
 
-constexpr int kWindowWidth = 8520;
-constexpr int kWindowHeight = 7164;
+// The two PDF check boxes below the four output options make the Options
+// frame two lines taller and wide enough for the longer caption.  The window
+// grows by as much: the list is taller (what lies below it moves down) and
+// the right-hand column (the folder button, the frame, "Create Score
+// Reports") wider.
+constexpr int kPdfOptionsHeight = 960;
+constexpr int kRightColumnGrowth = 1770;
+constexpr int kWindowWidth = 8520 + kRightColumnGrowth;
+constexpr int kWindowHeight = 7164 + kPdfOptionsHeight;
+constexpr int kRightColumnWidth = 2055 + kRightColumnGrowth;
 
 QFont ControlFont() {
     return WindowFont(QString::fromLatin1(kSansSerifFont), 9.6);
@@ -77,6 +89,7 @@ class MainWindowRunRoles : public RunProgress, public ReportChoice, public RunWi
     // The output choice and the report folder.
     ReportOutput Output() const override { return window_.Output(); }
     std::string ReportFolder() const override { return window_.ReportFolder(); }
+    bool AlsoSavePdf() const override { return window_.AlsoSavePdf(); }
 
     // The windows around the run.
     void ShowCancelWindow() override { window_.ShowCancelWindow(); }
@@ -103,6 +116,7 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls
       programFolder_(programFolder),
       examineeList_(new ExamineeListWidget),
       fileDialogs_(open.fileDialogs),
+      settings_(open.settings),
       openCommand_(*this, messageBoxes, open.settings, open.appFolder),
       selectionTools_(*examineeList_, [this](bool enabled) { EnableScoreButton(enabled); }),
       cancelScoring_(*this, messageBoxes, cancelRequested_, programFolder),
@@ -128,6 +142,7 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls
     BuildToolbar(area);
     BuildControls(area);
     BuildStatusBar(area);
+    BuildPdfOptions();
     ConnectSelectionTools();
     setFixedSize(Px(kWindowWidth), Px(kWindowHeight) + menuBar()->sizeHint().height());
 
@@ -198,7 +213,8 @@ void MainWindow::BuildToolbar(QWidget* area) {
     connect(toolbar_, &QToolBar::actionTriggered, this,
             [this](QAction* action) { ToolbarButtonClick(action->data().toString()); });
 
-    auto* logo = Place(new QLabel(area), "Picture1", TwipsRect(7305, 60, 852, 432));
+    auto* logo =
+        Place(new QLabel(area), "Picture1", TwipsRect(7305 + kRightColumnGrowth, 60, 852, 432));
     logo->setPixmap(ProgramPicture(programFolder_, pictures::kLogo, logo->size()));
     logo->raise();
 }
@@ -216,16 +232,17 @@ void MainWindow::BuildControls(QWidget* area) {
     selectFolder_ =
         Place(new PictureButton(tr("Select Fol&der Where to Save Reports"),
                                 ProgramIcon(programFolder_, pictures::kSelectFolder), area),
-              "SelectFolder", TwipsRect(6135, 870, 2055, 1020));
+              "SelectFolder", TwipsRect(6135, 870, kRightColumnWidth, 1020));
     connect(selectFolder_, &QPushButton::clicked, this, [this] { SelectFolderClick(); });
 
     examineeList_->setParent(area);
-    Place(examineeList_, "MList1", TwipsRect(240, 1905, 5655, 2655));
+    Place(examineeList_, "MList1", TwipsRect(240, 1905, 5655, 2655 + kPdfOptionsHeight));
     examineeList_->setAccessibleName(tr("Examinees"));
 
     const QFont controlFont = ControlFont();
     auto* options = Place(new QGroupBox(tr("Options"), area), "OptionsFrame",
-                          TwipsRect(6150, 2085, 2055, 2535));
+                          TwipsRect(6150, 2085, kRightColumnWidth, 2535 + kPdfOptionsHeight));
+    optionsFrame_ = options;
     options->setFont(controlFont);
     viewRadioButton_ = Place(new QRadioButton(tr("&View"), options), "ViewRadioButton",
                              TwipsRect(390, 480, 1455, 255));
@@ -237,21 +254,23 @@ void MainWindow::BuildControls(QWidget* area) {
                                   "PrintSaveRadioButton", TwipsRect(390, 1920, 1455, 255));
     viewRadioButton_->setChecked(true);
 
+    const int below = kPdfOptionsHeight;  // what lies below the list moves down
     selectAllButton_ = Place(new QPushButton(tr("Select &All"), area), "SelectAllButton",
-                             TwipsRect(510, 4725, 1575, 375));
-    invertSelectionButton_ = Place(new QPushButton(tr("&Invert Selection"), area),
-                                   "InvertSelectionButton", TwipsRect(2280, 4725, 1575, 375));
+                             TwipsRect(510, 4725 + below, 1575, 375));
+    invertSelectionButton_ =
+        Place(new QPushButton(tr("&Invert Selection"), area), "InvertSelectionButton",
+              TwipsRect(2280, 4725 + below, 1575, 375));
     clearAllButton_ = Place(new QPushButton(tr("&Clear All"), area), "ClearAllButton",
-                            TwipsRect(4080, 4725, 1575, 375));
+                            TwipsRect(4080, 4725 + below, 1575, 375));
     beginProfilingButton_ =
         Place(new PictureButton(tr("Crea&te Score Reports"),
                                 ProgramIcon(programFolder_, pictures::kCreateReports), area),
-              "BeginProfilingButton", TwipsRect(6150, 5070, 2055, 1215));
+              "BeginProfilingButton", TwipsRect(6150, 5070 + below, kRightColumnWidth, 1215));
     beginProfilingButton_->setEnabled(false);
     connect(beginProfilingButton_, &QPushButton::clicked, this, [this] { BeginProfilingClick(); });
 
     auto* find = Place(new QGroupBox(tr("Find Next/Select Matches"), area),
-                       "FindNextSelcectMatchesFrame", TwipsRect(240, 5325, 5655, 975));
+                       "FindNextSelcectMatchesFrame", TwipsRect(240, 5325 + below, 5655, 975));
     find->setFont(controlFont);
     findButton_ =
         Place(new QPushButton(tr("Fi&nd"), find), "FindButton", TwipsRect(120, 360, 855, 375));
@@ -270,10 +289,10 @@ void MainWindow::BuildControls(QWidget* area) {
         box->installEventFilter(this);
     }
 
-    overallProgress_ =
-        Place(new QProgressBar(area), "ProgressBar1", TwipsRect(0, 6405, kWindowWidth, 225));
-    examineeProgress_ =
-        Place(new QProgressBar(area), "ProgressBar2", TwipsRect(0, 6645, kWindowWidth, 135));
+    overallProgress_ = Place(new QProgressBar(area), "ProgressBar1",
+                             TwipsRect(0, 6405 + below, kWindowWidth, 225));
+    examineeProgress_ = Place(new QProgressBar(area), "ProgressBar2",
+                              TwipsRect(0, 6645 + below, kWindowWidth, 135));
     for (QProgressBar* bar : {overallProgress_, examineeProgress_}) {
         bar->setTextVisible(false);
         bar->hide();
@@ -284,7 +303,8 @@ void MainWindow::BuildControls(QWidget* area) {
 }
 
 void MainWindow::BuildStatusBar(QWidget* area) {
-    statusBar_ = Place(new QStatusBar(area), "StatusBar", TwipsRect(0, 6792, kWindowWidth, 372));
+    statusBar_ = Place(new QStatusBar(area), "StatusBar",
+                       TwipsRect(0, 6792 + kPdfOptionsHeight, kWindowWidth, 372));
     statusBar_->setSizeGripEnabled(false);
     statusPanel_ = new ElidingLabel(QString::fromUtf8(kReadyStatusText), statusBar_);
     statusPanel_->setObjectName(QStringLiteral("Status"));
@@ -310,6 +330,62 @@ void MainWindow::BuildStatusBar(QWidget* area) {
     clock_.setInterval(1000);
     connect(&clock_, &QTimer::timeout, this, [this] { UpdateTime(); });
     clock_.start();
+}
+
+// "Also save as PDF" and "Also make one PDF of all reports", each on its own
+// line below the four outputs, usable with the outputs that save, and
+// remembered in the settings store.
+void MainWindow::BuildPdfOptions() {
+    savePdfCheckBox_ = Place(new QCheckBox(tr("Also save as PDF"), optionsFrame_),
+                             "SavePdfCheckBox", TwipsRect(390, 2400, 3300, 255));
+    combinedPdfCheckBox_ =
+        Place(new QCheckBox(tr("Also make one PDF of all reports"), optionsFrame_),
+              "CombinedPdfCheckBox", TwipsRect(390, 2880, 3300, 255));
+    const struct {
+        QCheckBox* box;
+        const char* key;
+    } boxes[] = {{savePdfCheckBox_, kSavePdfKey}, {combinedPdfCheckBox_, kCombinedPdfKey}};
+    for (const auto& each : boxes) {
+        each.box->setFont(ControlFont());
+        each.box->setChecked(settings_.ReadText(kOptionsSettingsGroup, each.key, "0") == "1");
+        connect(each.box, &QCheckBox::toggled, this, [this, key = each.key](bool checked) {
+            settings_.WriteText(kOptionsSettingsGroup, key, checked ? "1" : "0");
+            settings_.Flush();
+        });
+    }
+    for (QRadioButton* option :
+         {viewRadioButton_, printRadioButton_, saveRadioButton_, printSaveRadioButton_}) {
+        connect(option, &QRadioButton::toggled, this, [this] { UpdatePdfOptions(); });
+    }
+    UpdatePdfOptions();
+}
+
+void MainWindow::UpdatePdfOptions() {
+    const bool saves = saveRadioButton_->isChecked() || printSaveRadioButton_->isChecked();
+    savePdfCheckBox_->setEnabled(saves);
+    combinedPdfCheckBox_->setEnabled(saves);
+}
+
+// The boxes' own enabled state, not their window's: the run reads them while
+// it has disabled the window.
+bool MainWindow::AlsoSavePdf() const {
+    return savePdfCheckBox_->isEnabledTo(this) && savePdfCheckBox_->isChecked();
+}
+
+bool MainWindow::MakeCombinedPdf() const {
+    return combinedPdfCheckBox_->isEnabledTo(this) && combinedPdfCheckBox_->isChecked();
+}
+
+std::optional<CombinedPdfRequest> MainWindow::CombinedPdfForRun() const {
+    if (!MakeCombinedPdf() || scoring_.pdfJoiner == nullptr) {
+        return std::nullopt;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return CombinedPdfRequest{
+        scoring_.pdfJoiner,
+        FilePathInFolder(TrimBlanks(ReportFolder()), CombinedPdfFileName(local)), true};
 }
 
 void MainWindow::UpdateTime() {
@@ -433,9 +509,9 @@ std::optional<ScoringRunResult> MainWindow::BeginProfilingClick() {
         bool& running;
         ~Ended() { running = false; }
     } ended{scoringRunning_};
-    const ScoringRunSetup setup{openCommand_.examineeCollection(), scoring_.occupations,
-                                openCommand_.ExamineeFilePath(), appFolder_,
-                                scoring_.reportTemplateName};
+    ScoringRunSetup setup{openCommand_.examineeCollection(), scoring_.occupations,
+                          openCommand_.ExamineeFilePath(), appFolder_, scoring_.reportTemplateName};
+    setup.combinedPdf = CombinedPdfForRun();
     MainWindowRunRoles roles(*this);
     auto result = ScoringRun(roles.Roles(), messageBoxes_, scoring_.wordFactory, setup);
     for (const auto& examinee : result.examinees) {

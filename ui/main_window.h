@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,6 +36,7 @@
 #include "examinee/open_command.h"
 #include "examinee/selection_tools.h"
 #include "occupations/occupation_table.h"
+#include "reports/pdf_joiner.h"
 #include "reports/scoring_run.h"
 #include "reports/scoring_run_window.h"
 #include "reports/word.h"
@@ -66,6 +68,12 @@ inline constexpr char kExitTooltip[] = "Exit the Aptivane Scoring Program";
 inline constexpr char kOpenTooltip[] = "Open an Examinee Information File";
 inline constexpr char kHelpTooltip[] = "Help to Get Started";
 
+// Where the PDF check boxes are remembered in the settings store ("1" when
+// checked).
+inline constexpr char kOptionsSettingsGroup[] = "Options";
+inline constexpr char kSavePdfKey[] = "Also Save As PDF";
+inline constexpr char kCombinedPdfKey[] = "Also Make One PDF";
+
 class CommonDialogWindow;
 
 // The progress bars count in whole units; a range longer than this is
@@ -86,7 +94,7 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
 
     // What the Open command needs besides the window itself.
     struct OpenParts {
-        // Holds the folder the next Open starts in.
+        // Holds the folder the next Open starts in, and the PDF check boxes.
         SettingsStore& settings;
         FileDialogs& fileDialogs;
         // The program's folder (AppFolder; the empty text for the root).
@@ -103,6 +111,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
         // The report template's file name in the program's folder, as
         // start-up chose it.
         std::string reportTemplateName;
+        // Joins the reports into one PDF; without it no run makes one.
+        PdfJoiner* pdfJoiner = nullptr;
     };
 
     // `programFolder` is the program's folder as the system reports it: the
@@ -183,6 +193,13 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     void SetProgressMaximum(ProgressBar bar, double maximum);
     void ShowProgressBars(bool visible);
     ReportOutput Output() const;
+    // "Also save as PDF" and "Also make one PDF of all reports": checked and
+    // enabled (with Save or Print & Save).
+    bool AlsoSavePdf() const;
+    bool MakeCombinedPdf() const;
+    // The run's combined PDF when one is asked for: "Score Reports <date and
+    // time>.pdf" in the report folder, numbered when that name is taken.
+    std::optional<CombinedPdfRequest> CombinedPdfForRun() const;
     void ShowCancelWindow() { cancelScoring_.Show(); }
     void HideCancelWindow() { cancelScoring_.Hide(); }
     void UnloadCancelWindow() { cancelScoring_.Unload(); }
@@ -223,6 +240,9 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     QRadioButton& PrintRadioButton() { return *printRadioButton_; }
     QRadioButton& SaveRadioButton() { return *saveRadioButton_; }
     QRadioButton& PrintSaveRadioButton() { return *printSaveRadioButton_; }
+    QGroupBox& OptionsFrame() { return *optionsFrame_; }
+    QCheckBox& SavePdfCheckBox() { return *savePdfCheckBox_; }
+    QCheckBox& CombinedPdfCheckBox() { return *combinedPdfCheckBox_; }
     QPushButton& SelectAllButton() { return *selectAllButton_; }
     QPushButton& InvertSelectionButton() { return *invertSelectionButton_; }
     QPushButton& ClearAllButton() { return *clearAllButton_; }
@@ -254,6 +274,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     void BuildToolbar(QWidget* area);
     void BuildControls(QWidget* area);
     void BuildStatusBar(QWidget* area);
+    void BuildPdfOptions();
+    void UpdatePdfOptions();
     void ConnectSelectionTools();
     void ShowHelpTopic(const char* keyword);
     void UpdateTime();
@@ -276,6 +298,9 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     QRadioButton* printRadioButton_ = nullptr;
     QRadioButton* saveRadioButton_ = nullptr;
     QRadioButton* printSaveRadioButton_ = nullptr;
+    QGroupBox* optionsFrame_ = nullptr;
+    QCheckBox* savePdfCheckBox_ = nullptr;
+    QCheckBox* combinedPdfCheckBox_ = nullptr;
     QPushButton* selectAllButton_ = nullptr;
     QPushButton* invertSelectionButton_ = nullptr;
     QPushButton* clearAllButton_ = nullptr;
@@ -303,6 +328,8 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     QAction* aboutMenuItem_ = nullptr;
 
     FileDialogs& fileDialogs_;
+    // Remembers the PDF check boxes.
+    SettingsStore& settings_;
     // Both keep references only; the controls they use are built before any
     // command can run.
     OpenCommand openCommand_;

@@ -45,6 +45,8 @@ struct ScoreOptions {
     std::string reportFolder;  // empty: the examinee file's folder
     std::string select = "all";
     bool quiet = false;
+    bool pdf = false;         // --pdf: a PDF beside each saved report
+    std::string combinePath;  // --combine: one PDF of the whole run
 };
 
 std::string FormatScore(double score) {
@@ -232,9 +234,45 @@ struct ScoreRequest {
     std::optional<ReportOutput> output;
     std::vector<std::string> selection;
     std::unique_ptr<WordFactory> wordFactory;
+    // For --combine.
+    std::unique_ptr<PdfJoiner> pdfJoiner;
     // kExitOk, or the exit status of a usage error, its message written.
     int status = kExitOk;
 };
+
+// --pdf and --combine go with the outputs that make files of the reports;
+// --combine's file must be new, in a folder that is there.  Checked before
+// anything is read or started.  Writes why not and returns kExitUsage, or
+// returns kExitOk.
+int CheckPdfOptions(const ScoreOptions& options, std::optional<ReportOutput> output,
+                    std::ostream& err) {
+    const bool saves = output == ReportOutput::Save || output == ReportOutput::PrintSave;
+    if (options.pdf && !saves) {
+        err << "zorv score: --pdf needs --output save or printsave.\n";
+        return kExitUsage;
+    }
+    if (options.combinePath.empty()) {
+        return kExitOk;
+    }
+    if (!saves && output != ReportOutput::Print) {
+        err << "zorv score: --combine needs --output print, save or printsave.\n";
+        return kExitUsage;
+    }
+    const std::string shown = EscapeControlCharacters(options.combinePath);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(options.combinePath, ec))) {
+        err << "zorv score: --combine: '" << shown
+            << "' is there already; no file is ever replaced.\n";
+        return kExitUsage;
+    }
+    const auto folder = std::filesystem::path(AbsolutePath(options.combinePath)).parent_path();
+    if (!std::filesystem::is_directory(folder, ec)) {
+        err << "zorv score: --combine: the folder '" << EscapeControlCharacters(folder.string())
+            << "' does not exist.\n";
+        return kExitUsage;
+    }
+    return kExitOk;
+}
 
 ScoreRequest ReadScoreRequest(const ScoreOptions& options, const CommandLineEdges& edges,
                               std::ostream& err) {
@@ -244,6 +282,10 @@ ScoreRequest ReadScoreRequest(const ScoreOptions& options, const CommandLineEdge
         err << "zorv score: --output view shows each report in LibreOffice and needs a display, "
                "but there is none (DISPLAY is not set).\n";
         request.status = kExitUsage;
+        return request;
+    }
+    if (const int status = CheckPdfOptions(options, request.output, err); status != kExitOk) {
+        request.status = status;
         return request;
     }
     try {
@@ -259,6 +301,16 @@ ScoreRequest ReadScoreRequest(const ScoreOptions& options, const CommandLineEdge
         }
         if (!request.wordFactory) {
             err << "zorv score: this program cannot make reports: it has no word processor.\n";
+            request.status = kExitUsage;
+            return request;
+        }
+    }
+    if (!options.combinePath.empty()) {
+        if (edges.pdfJoiner) {
+            request.pdfJoiner = edges.pdfJoiner();
+        }
+        if (!request.pdfJoiner) {
+            err << "zorv score: this program cannot join PDF files, so --combine cannot be used.\n";
             request.status = kExitUsage;
             return request;
         }
@@ -366,6 +418,11 @@ ReportsMade MakeReports(const ScoreOptions& options, const ScoreRequest& request
                                                         : AbsolutePath(options.reportFolder);
     reports.selection = request.selection;
     reports.examineeFile = AbsolutePath(options.file);
+    reports.pdf = options.pdf;
+    if (!options.combinePath.empty()) {
+        reports.combinedPdf = AbsolutePath(options.combinePath);
+        reports.pdfJoiner = request.pdfJoiner.get();
+    }
     return RunReports(reports, lines, results, occupations, *request.wordFactory,
                       ProgressDisplay{err, edges.errTerminalColumns, options.quiet});
 }
@@ -462,7 +519,12 @@ int RunScore(const ScoreOptions& options, std::ostream& out, std::ostream& err,
                status != kExitOk) {
         return status;
     }
-    const int status = reports && !reports->AllFinished() ? kExitReportsUnfinished : kExitOk;
+    int status = kExitOk;
+    if (reports && !reports->AllFinished()) {
+        status = kExitReportsUnfinished;
+    } else if (reports && reports->combinedPdfMissing) {
+        status = kExitUsage;  // an output that could not be written
+    }
     const int jsonStatus = destination.Close(status);
     const int csvStatus = csvDestination ? csvDestination->Close(status) : status;
     return jsonStatus != status ? jsonStatus : csvStatus;
@@ -512,6 +574,9 @@ constexpr char kScoreFooter[] =
     "  zorv score exams.dat --json results.json  score, every result as JSON\n"
     "  zorv score exams.dat --csv scores.csv     score, a spreadsheet of every line\n"
     "  zorv score exams.dat --output save        save each report beside exams.dat\n"
+    "  zorv score exams.dat --output save --pdf  ... and a PDF of each beside it\n"
+    "  zorv score exams.dat --output print --combine class.pdf\n"
+    "                                            ... and all of them in class.pdf\n"
     "  zorv score exams.dat --output print --select 000123456\n"
     "                                            print one examinee's report";
 
@@ -568,6 +633,14 @@ int RunScoreCommand(int argc, const char* const* argv, std::ostream& out, std::o
                     "Where saved reports go (default: the examinee\nfile's folder), as ID.doc, "
                     "or ID - n.doc with\nthe first free n")
         ->type_name("DIR");
+    score.add_flag("--pdf", options.pdf,
+                   "Also save each report as PDF beside its .doc\n(with --output save or "
+                   "printsave)");
+    score
+        .add_option("--combine", options.combinePath,
+                    "Also put every report, in order, into one new\nPDF, a bookmark per examinee "
+                    "(not with view)")
+        ->type_name("PATH");
     score
         .add_option("--select", options.select,
                     "The examinees to make reports for: all (the\ndefault) or IDs separated by "

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "reports/pdf_joiner.h"
 #include "reports/word.h"
 
 namespace zorv::cli {
@@ -26,6 +27,8 @@ inline constexpr char kOutOfMemoryLine[] =
 struct CommandLineEdges {
     // Makes the word processor's factory; without it no report can be made.
     std::function<std::unique_ptr<WordFactory>()> wordFactory;
+    // Makes the joiner of --combine's PDF; without it --combine is refused.
+    std::function<std::unique_ptr<PdfJoiner>()> pdfJoiner;
     // The width of the terminal that `err` writes to, 0 when it is none: the
     // run's progress is then written as plain lines.
     int errTerminalColumns = 0;

@@ -317,7 +317,7 @@ ReportsMade RunReports(const ReportRequest& request, const std::vector<std::stri
     }
 
     TextRunProgress progress(display);
-    const FixedReportChoice choice(request.output, request.reportFolder);
+    const FixedReportChoice choice(request.output, request.reportFolder, request.pdf);
     RunMessages messages(display.err, progress);
     const InterruptAsCancel interrupt;
     ReportsMade made;
@@ -339,17 +339,26 @@ ReportsMade RunReports(const ReportRequest& request, const std::vector<std::stri
         display.err << "zorv score: no report was made.\n";
         return made;
     }
+    made.combinedPdfMissing = !request.combinedPdf.empty();
     if (InterruptAsCancel::Requested()) {
         display.err << "zorv score: cancelled; no report was made.\n";
         return made;
     }
 
-    const ScoringRunSetup setup{examinees, occupations, request.examineeFile, appFolder,
-                                templateName};
+    ScoringRunSetup setup{examinees, occupations, request.examineeFile, appFolder, templateName};
+    if (!request.combinedPdf.empty()) {
+        setup.combinedPdf = CombinedPdfRequest{request.pdfJoiner, request.combinedPdf, false};
+    }
     const auto result = ScoringRun({progress, list, choice}, messages, wordFactory, setup);
     made.summary = SummarizeRun(result, request.output, request.reportFolder);
     if (progress.CancelRequested()) {
         display.err << "zorv score: scoring was cancelled.\n";
+    }
+    if (result.combinedPdf && result.combinedPdf->written) {
+        made.combinedPdfMissing = false;
+        display.err << "zorv score: the combined PDF of " << result.combinedPdf->reports
+                    << (result.combinedPdf->reports == 1 ? " report: " : " reports: ")
+                    << EscapeControlCharacters(result.combinedPdf->path) << '\n';
     }
 
     std::unordered_map<std::string, const ExamineeReport*> byUniqueId;

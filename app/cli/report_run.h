@@ -16,6 +16,7 @@
 
 #include "app/cli/file_scoring.h"
 #include "examinee/memory_examinee_list.h"
+#include "reports/pdf_joiner.h"
 #include "reports/scoring_run.h"
 #include "reports/word.h"
 
@@ -109,6 +110,10 @@ struct ReportRequest {
     std::string reportFolder;
     std::vector<std::string> selection;  // IDs; empty: every accepted record
     std::string examineeFile;            // as given
+    bool pdf = false;                    // a PDF beside each saved report
+    // The run's combined PDF (a new file), and its joiner; none when empty.
+    std::string combinedPdf;
+    PdfJoiner* pdfJoiner = nullptr;
 };
 
 struct ReportsMade {
@@ -117,13 +122,16 @@ struct ReportsMade {
     // What the run made, for the closing lines; nothing is counted in it when
     // the run could not start.
     RunSummary summary;
+    // A combined PDF was asked for and not written.
+    bool combinedPdfMissing = false;
     bool AllFinished() const { return finished == marked; }
 };
 
 // Runs the scoring run over the accepted records of `lines` that the request
 // selects, and sets `report` on every accepted record of `results`.  The
 // template is chosen by the word processor's version, as start-up chooses
-// it.  Messages go to `display.err`.
+// it.  Messages go to `display.err`, and a line naming the combined PDF when
+// one was written.
 ReportsMade RunReports(const ReportRequest& request, const std::vector<std::string>& lines,
                        FileResults& results, const OccupationTable& occupations,
                        WordFactory& wordFactory, ProgressDisplay display);

@@ -212,7 +212,7 @@ int RunDesktopProgram(int argc, char** argv,
                 messageBoxes, *helpViewer, ui::MainWindow::Calls{parts.closeApplication},
                 ui::MainWindow::OpenParts{*parts.settings, fileDialogs, state.appFolder},
                 ui::MainWindow::ScoringParts{*parts.wordFactory, *parts.occupations,
-                                             state.reportTemplateName},
+                                             state.reportTemplateName, parts.pdfJoiner.get()},
                 programFolder);
             runCancelFlag = &mainWindow->CancelRequestFlag();
             mainWindow->Load();

@@ -11,6 +11,7 @@
 #include "base/pointer.h"
 #include "base/settings.h"
 #include "occupations/occupation_table.h"
+#include "reports/pdf_joiner.h"
 #include "reports/word.h"
 #include "ui/help_window.h"
 #include "ui/program_folder.h"
@@ -36,6 +37,8 @@ struct DesktopParts {
     // viewer to let go of "Help.hlp" and ends the process).
     std::function<void(bool databaseFlag)> closeApplication;
     std::unique_ptr<WordFactory> wordFactory;
+    // Joins a run's reports into one PDF; may be null (no combined PDF).
+    std::unique_ptr<PdfJoiner> pdfJoiner;
     // Configures the engine, opens the occupations database and loads the
     // occupation table.
     std::function<void(const std::string& databasePath)> openDatabase;

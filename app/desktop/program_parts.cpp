@@ -15,6 +15,7 @@
 #include "occupations/jet/jet_database.h"
 #include "occupations/occupations_database.h"
 #include "reports/office/libreoffice_word.h"
+#include "reports/pdf/qpdf_joiner.h"
 
 namespace zorv::desktop {
 namespace {
@@ -87,6 +88,7 @@ DesktopParts MakeProgramParts(DesktopServices& services) {
     officeOptions.cancelRequested = services.runCancelRequested;
     officeOptions.whileWaiting = services.processEvents;
     parts.wordFactory = std::make_unique<LibreOfficeWordFactory>(std::move(officeOptions));
+    parts.pdfJoiner = std::make_unique<QpdfJoiner>();
     parts.openDatabase = [state](const std::string& path) {
         std::string appFolder;
         SetAppFolder(appFolder);

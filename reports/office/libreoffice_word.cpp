@@ -881,34 +881,58 @@ void LibreOfficeWord::Impl::SettleSelection() {
     }
 }
 
+namespace {
+
+// Where a report stored under `fileName` goes: a bare name into the folder
+// "ChangeDirectoryToSaveIn" chose (else the current folder).
+fs::path StoreTarget(const std::string& fileName, const std::optional<fs::path>& saveFolder) {
+    const fs::path name(fileName);
+    std::error_code ec;
+    if (!name.has_parent_path() && !name.has_root_path()) {
+        return saveFolder.value_or(fs::current_path(ec)) / name;
+    }
+    return fs::absolute(name, ec);
+}
+
+// Stores `model` through the office filter `filter` as `target`.  The office
+// writes into its own folder (as `scratchName`); copying the bytes to the
+// target ourselves tells each failure of the file system apart.  `format`
+// names the file's format in the message of a filter that fails.
+void StoreReport(const Reference<css::frame::XModel>& model, const fs::path& instanceFolder,
+                 const char* filter, const char* scratchName, const std::string& format,
+                 const fs::path& target) {
+    const Reference<css::frame::XStorable> storable(model, UNO_QUERY_THROW);
+    const auto written = instanceFolder / scratchName;
+    try {
+        storable->storeToURL(office::ToOUString(office::FileUrl(written)),
+                             office::Properties({
+                                 {"FilterName", Any(rtl::OUString::createFromAscii(filter))},
+                                 {"Overwrite", Any(true)},
+                             }));
+    } catch (const css::io::IOException& exception) {
+        throw ZorvError(office_errors::kOfficeFailed, "LibreOffice could not write the report " +
+                                                          format + ": " +
+                                                          office::ToUtf8(exception.Message));
+    }
+    const auto bytes = office::ReadFile(written);
+    std::error_code ec;
+    fs::remove(written, ec);
+    office_errors::WriteReportFile(target, bytes);
+}
+
+}  // namespace
+
 void LibreOfficeWord::SaveAs(const std::string& fileName) {
     impl_->Guard([&] {
-        const Reference<css::frame::XStorable> storable(impl_->Active().model, UNO_QUERY_THROW);
-        const fs::path name(fileName);
-        std::error_code ec;
-        fs::path target;
-        if (!name.has_parent_path() && !name.has_root_path()) {
-            target = impl_->saveFolder.value_or(fs::current_path(ec)) / name;
-        } else {
-            target = fs::absolute(name, ec);
-        }
-        // The office writes into its own folder; copying the bytes to the
-        // target ourselves tells each failure of the file system apart.
-        const auto written = impl_->folder.path() / "report.doc";
-        try {
-            storable->storeToURL(office::ToOUString(office::FileUrl(written)),
-                                 office::Properties({
-                                     {"FilterName", Any(rtl::OUString("MS Word 97"))},
-                                     {"Overwrite", Any(true)},
-                                 }));
-        } catch (const css::io::IOException& exception) {
-            throw ZorvError(office_errors::kOfficeFailed,
-                            "LibreOffice could not write the report in Word's format: " +
-                                office::ToUtf8(exception.Message));
-        }
-        const auto bytes = office::ReadFile(written);
-        fs::remove(written, ec);
-        office_errors::WriteReportFile(target, bytes);
+        StoreReport(impl_->Active().model, impl_->folder.path(), "MS Word 97", "report.doc",
+                    "in Word's format", StoreTarget(fileName, impl_->saveFolder));
+    });
+}
+
+void LibreOfficeWord::ExportPdf(const std::string& path) {
+    impl_->Guard([&] {
+        StoreReport(impl_->Active().model, impl_->folder.path(), "writer_pdf_Export", "report.pdf",
+                    "as a PDF", StoreTarget(path, impl_->saveFolder));
     });
 }
 

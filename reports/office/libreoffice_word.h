@@ -97,6 +97,9 @@ class LibreOfficeWord : public WordApplication {
     // (else in the current folder).  Names the file system cannot hold give
     // 5487; other failures their own numbers (office_errors.h).
     void SaveAs(const std::string& fileName) override;
+    // Through the office's PDF export; a name is placed as SaveAs places it,
+    // and fails as SaveAs fails.
+    void ExportPdf(const std::string& path) override;
     // Prints to the system's default printer, or to the options' file.
     // Without a printer: office_errors::kPrinterError.
     void PrintOut() override;
@@ -173,6 +176,7 @@ class LibreOfficeWordOnDemand : public WordApplication {
     void HomeKeyLine() override;
     void EndKeyLineExtend() override;
     void SaveAs(const std::string& fileName) override;
+    void ExportPdf(const std::string& path) override;
     void PrintOut() override;
     void CloseActiveDocument() override;
     void EnableFirstMenu() override;

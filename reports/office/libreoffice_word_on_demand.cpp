@@ -104,6 +104,10 @@ std::vector<BookmarkPlace> LibreOfficeWordOnDemand::Bookmarks() {
     return Office().Bookmarks();
 }
 
+void LibreOfficeWordOnDemand::ExportPdf(const std::string& path) {
+    Office().ExportPdf(path);
+}
+
 void LibreOfficeWordOnDemand::PrintOut() {
     Office().PrintOut();
 }

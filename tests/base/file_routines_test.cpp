@@ -1,11 +1,15 @@
 #include "base/file_routines.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "base/general_utility.h"
+#include "base/temporary_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorv {
@@ -149,6 +153,30 @@ TEST(FileReservation, NeverGoesThroughALinkNorRemovesAFileItDidNotMake) {
     dir.Write("200000000.doc", "someone else's");
     reservation.Release();
     EXPECT_TRUE(fs::exists(path));
+}
+
+// Made under $TMPDIR, for its user alone, and gone with what it holds.
+TEST(TemporaryFolder, PrivateUnderTmpdirAndRemovedWithItsFiles) {
+    TempDir dir;
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before != nullptr ? before : "";
+    ::setenv("TMPDIR", dir.path().c_str(), 1);
+    fs::path made;
+    {
+        TemporaryFolder folder("zorv-test-");
+        made = folder.path();
+        EXPECT_EQ(made.parent_path(), dir.path());
+        EXPECT_EQ(made.filename().string().rfind("zorv-test-", 0), 0u);
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all);
+        fs::create_directory(made / "inner");
+        std::ofstream(made / "inner" / "part.pdf") << "a part";
+    }
+    EXPECT_FALSE(fs::exists(made));
+    if (before != nullptr) {
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <regex>
 #include <set>
 
 #include "base/error.h"
@@ -15,6 +17,7 @@
 #include "reports/report_template.h"
 #include "reports/scoring_run_texts.h"
 #include "tests/support/recording_message_boxes.h"
+#include "tests/support/recording_pdf_joiner.h"
 #include "tests/support/recording_run_window.h"
 #include "tests/support/temp_dir.h"
 #include "tools/examinee_generator.h"
@@ -24,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::RecordingMessageBoxes;
+using testing::RecordingPdfJoiner;
 using testing::RecordingRunWindow;
 using testing::RecordingWord;
 using testing::RecordingWordFactory;
@@ -88,6 +92,7 @@ struct Harness {
     OccupationTable occupations = SmallTable();
     std::string appFolder = "/opt/zorv";
     const std::string examineeFile = "/data/exams.dat";
+    std::optional<CombinedPdfRequest> combinedPdf;
 
     // One list row per record, marked where `marks` says so.
     void Load(std::vector<std::string> lines, const std::vector<bool>& marks) {
@@ -110,8 +115,27 @@ struct Harness {
     }
 
     ScoringRunResult RunScoring() {
-        const ScoringRunSetup setup{examinees, occupations, examineeFile, appFolder, "Report.dotm"};
+        ScoringRunSetup setup{examinees, occupations, examineeFile, appFolder, "Report.dotm"};
+        setup.combinedPdf = combinedPdf;
         return ScoringRun(window.Roles(), messages, words, setup);
+    }
+
+    // Each save and export writes its file, as the office does: a bare name
+    // into the report folder, holding "word<N>" for instance N.
+    void WriteFiles() {
+        words.onCall = [this](int instance, RecordingWord&, const std::string& call) {
+            for (const std::string operation : {"SaveAs ", "ExportPdf "}) {
+                if (call.rfind(operation, 0) == 0) {
+                    const fs::path name = call.substr(operation.size());
+                    std::ofstream(name.is_absolute() ? name : reportFolder.path() / name)
+                        << "word" << instance;
+                }
+            }
+        };
+    }
+    // The outline title of record `i`'s report.
+    std::string Title(std::size_t i) const {
+        return NameOf(records[i]) + " (" + IdOf(records[i]) + ")";
     }
 
     std::vector<bool> Marks() const {
@@ -977,6 +1001,304 @@ TEST(ScoringRun, AFaceWithoutWindowsGetsTheSameReports) {
     EXPECT_FALSE(without.window.scoreButton.has_value());
     EXPECT_EQ(without.CountStartingWith("main window"), 0u);
     EXPECT_EQ(without.Count("list pointer default"), 0u);
+}
+
+// With a PDF beside each report, the name is one that neither file has in
+// the folder (without regard to case); no earlier file is touched.
+TEST(ScoringRun, AReportAndItsPdfTakeANameFreeForBoth) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> existing;  // files in the folder, "ID" standing for the ID
+        bool alsoPdf;
+        std::string expected;  // the name both files get
+    };
+    const Case cases[] = {
+        {"empty folder", {}, true, "ID"},
+        {"only its PDF there", {"ID.pdf"}, true, "ID - 1"},
+        {"only its report there", {"ID.doc"}, true, "ID - 1"},
+        {"the PDF's case differs", {"ID.PDF"}, true, "ID - 1"},
+        {"each name half taken", {"ID.pdf", "ID - 1.doc"}, true, "ID - 2"},
+        {"a numbered PDF only", {"ID - 1.pdf"}, true, "ID"},
+        {"a PDF there, none asked for", {"ID.pdf"}, false, "ID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.LoadMarked(Records(1));
+        h.window.alsoSavePdf = c.alsoPdf;
+        h.WriteFiles();
+        const std::string id = IdOf(h.records[0]);
+        const auto named = [&](const std::string& name) {
+            return std::regex_replace(name, std::regex("^ID"), id);
+        };
+        for (const auto& file : c.existing) {
+            h.reportFolder.Write(named(file), "old");
+        }
+        const auto result = h.RunScoring();
+        const std::string base = h.reportFolder.path().string() + "/" + named(c.expected);
+        std::vector<std::string> expected = {base + ".doc"};
+        if (c.alsoPdf) {
+            expected.push_back(base + ".pdf");
+            EXPECT_EQ(h.Count("word1 ExportPdf " + base + ".pdf"), 1u);
+        }
+        EXPECT_EQ(result.examinees[0].savedFiles, expected);
+        EXPECT_TRUE(result.examinees[0].Finished());
+        for (const auto& file : c.existing) {
+            std::ifstream in(h.reportFolder.path() / named(file));
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << file;
+        }
+        EXPECT_EQ(h.CountStartingWith("word1 ExportPdf"), c.alsoPdf ? 1u : 0u);
+    }
+}
+
+TEST_F(ScoringRunTest, ThePdfFollowsItsReportAndBothMustBeSavedForTheMark) {
+    LoadMarked(Records(2));
+    window.output = ReportOutput::PrintSave;
+    window.alsoSavePdf = true;
+    WriteFiles();
+    const auto write = words.onCall;
+    words.onCall = [&](int instance, RecordingWord& word, const std::string& call) {
+        if (instance == 2 && call.rfind("ExportPdf ", 0) == 0) {
+            throw ZorvError(61, "The drive is full.");
+        }
+        write(instance, word, call);
+    };
+    const auto result = RunScoring();
+    const auto steps = Steps();
+    const auto at = [&](const std::string& prefix) {
+        return std::find_if(steps.begin(), steps.end(),
+                            [&](const auto& step) { return step.rfind(prefix, 0) == 0; }) -
+               steps.begin();
+    };
+    EXPECT_LT(at("word1 SaveAs"), at(Processing(records[0], ":  Saving PDF file")));
+    EXPECT_EQ(at(Processing(records[0], ":  Saving PDF file")) + 1, at("word1 ExportPdf"));
+    EXPECT_LT(at("word1 ExportPdf"), at("word1 PrintOut"));
+    // The second report's PDF could not be written: its report stays, the
+    // PDF's claimed name is given back, and the row keeps its mark.
+    const std::string second = reportFolder.path().string() + "/" + IdOf(records[1]);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Unexpected Error Occurred"});
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(result.examinees[1].savedFiles, std::vector<std::string>{second + ".doc"});
+    EXPECT_TRUE(fs::exists(second + ".doc"));
+    EXPECT_FALSE(fs::exists(second + ".pdf"));
+    EXPECT_EQ(window.scoreButton, true);
+}
+
+TEST(CombinedPdfFileName, DateAndTimeOfTheRunInTheName) {
+    std::tm time{};
+    time.tm_year = 2024 - 1900;
+    time.tm_mon = 2;
+    time.tm_mday = 5;
+    time.tm_hour = 9;
+    time.tm_min = 7;
+    EXPECT_EQ(CombinedPdfFileName(time), "Score Reports 2024-03-05 09-07.pdf");
+}
+
+// Every report put out goes into the combined PDF, in run order, under its
+// outline title: a PDF made for it alone when it is printed, the one beside
+// it when it is saved with one.
+TEST(ScoringRun, TheCombinedPdfHoldsEveryReportInRunOrder) {
+    struct Case {
+        const char* name;
+        ReportOutput output;
+        bool alsoPdf;
+        bool numbered;  // the target's name is taken and a numbered one is used
+    };
+    const Case cases[] = {
+        {"printed", ReportOutput::Print, false, false},
+        {"saved", ReportOutput::Save, false, true},
+        {"saved with PDFs beside", ReportOutput::PrintSave, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        RecordingPdfJoiner joiner;
+        h.Load(Records(4), {true, false, true, true});
+        h.window.output = c.output;
+        h.window.alsoSavePdf = c.alsoPdf;
+        h.WriteFiles();
+        const std::string folder = h.reportFolder.path().string();
+        if (c.numbered) {
+            h.reportFolder.Write("All.pdf", "old");
+        }
+        h.combinedPdf = CombinedPdfRequest{&joiner, folder + "/All.pdf", c.numbered};
+        const auto result = h.RunScoring();
+
+        EXPECT_TRUE(h.messages.shown.empty());
+        EXPECT_TRUE(result.EveryExamineeFinished());
+        const std::string target = folder + (c.numbered ? "/All - 1.pdf" : "/All.pdf");
+        ASSERT_EQ(joiner.joins.size(), 1u);
+        const auto& join = joiner.joins[0];
+        EXPECT_EQ(join.target, target);
+        EXPECT_TRUE(join.targetThere);
+        ASSERT_EQ(join.parts.size(), 3u);
+        EXPECT_EQ(join.contents, (std::vector<std::string>{"word1", "word2", "word3"}));
+        for (std::size_t part = 0; part < 3; ++part) {
+            const auto row = std::vector<std::size_t>{0, 2, 3}[part];
+            EXPECT_EQ(join.parts[part].title, h.Title(row));
+            // A saved PDF is kept; one made for the combined PDF alone is not.
+            const auto& saved = result.examinees[part].savedFiles;
+            EXPECT_EQ(join.parts[part].file == (saved.empty() ? "" : saved.back()), c.alsoPdf);
+            EXPECT_EQ(fs::exists(join.parts[part].file), c.alsoPdf);
+        }
+        EXPECT_EQ(h.CountStartingWith("word1 ExportPdf"), 1u);
+        ASSERT_TRUE(result.combinedPdf.has_value());
+        EXPECT_EQ(result.combinedPdf->path, target);
+        EXPECT_EQ(result.combinedPdf->reports, 3u);
+        EXPECT_TRUE(result.combinedPdf->written);
+        std::ifstream in(target);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "word1\nword2\nword3\n");
+        if (c.numbered) {
+            std::ifstream old(folder + "/All.pdf");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+        }
+    }
+}
+
+// A run that does not put out every report still writes the combined PDF of
+// those it did, and says so; with none there is no file, and a joining that
+// fails leaves none either.
+TEST(ScoringRun, TheCombinedPdfOfARunThatFellShort) {
+    struct Case {
+        const char* name;
+        std::string cancelAt;      // cancel when this status is set, if any
+        std::string printFailsAt;  // the first PrintOut of this instance fails, if any
+        bool joinFails;
+        std::vector<std::size_t> parts;  // the examinees in the combined PDF
+        std::vector<std::string> titles;
+        std::string text;  // the last message's text; "PATH" is the combined PDF's path
+    };
+    const std::string partial =
+        "Not every report was finished, so the combined PDF 'PATH' holds only ";
+    const Case cases[] = {
+        {"cancelled in the second report",
+         ":  Inserting ID info#2",
+         "",
+         false,
+         {0},
+         {"Combined PDF of the Finished Reports"},
+         partial + "the 1 report that was finished."},
+        {"the second could not be printed",
+         "",
+         "2",
+         false,
+         {0, 2},
+         {"Unexpected Error Occurred", "Combined PDF of the Finished Reports"},
+         partial + "the 2 reports that were finished."},
+        {"cancelled in the first report",
+         ":  Scoring#1",
+         "",
+         false,
+         {},
+         {"No Combined PDF"},
+         "No report was finished, so no combined PDF was written."},
+        {"joining failed",
+         "",
+         "",
+         true,
+         {0, 1, 2},
+         {"Combined PDF Was Not Written"},
+         "The combined PDF 'PATH' could not be written.  The reports themselves were put out as "
+         "asked.\r\n\r\nThe disk is full."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        RecordingPdfJoiner joiner;
+        if (c.joinFails) {
+            joiner.failure = "The disk is full.";
+        }
+        h.LoadMarked(Records(3));
+        h.window.output = ReportOutput::Print;
+        h.WriteFiles();
+        const auto write = h.words.onCall;
+        h.words.onCall = [&](int instance, RecordingWord& word, const std::string& call) {
+            if (call == "PrintOut" && std::to_string(instance) == c.printFailsAt) {
+                throw ZorvError(482, "There is no printer to print the report on.");
+            }
+            write(instance, word, call);
+        };
+        h.window.onStatus = [&](const std::string& status) {
+            const auto hash = c.cancelAt.find('#');
+            if (!c.cancelAt.empty() &&
+                std::to_string(h.words.created) == c.cancelAt.substr(hash + 1) &&
+                status.find(c.cancelAt.substr(0, hash)) != std::string::npos) {
+                h.window.cancel = true;
+            }
+        };
+        const std::string path = h.reportFolder.path().string() + "/All.pdf";
+        h.combinedPdf = CombinedPdfRequest{&joiner, path, false};
+        const auto result = h.RunScoring();
+
+        EXPECT_EQ(h.Titles(), c.titles);
+        ASSERT_FALSE(h.messages.shown.empty());
+        EXPECT_EQ(h.messages.shown.back().text,
+                  std::regex_replace(c.text, std::regex("PATH"), path));
+        ASSERT_TRUE(result.combinedPdf.has_value());
+        EXPECT_EQ(result.combinedPdf->reports, c.parts.size());
+        EXPECT_EQ(result.combinedPdf->written, !c.parts.empty() && !c.joinFails);
+        EXPECT_EQ(fs::exists(path), result.combinedPdf->written);
+        ASSERT_EQ(joiner.joins.size(), c.parts.empty() ? 0u : 1u);
+        if (!c.parts.empty()) {
+            std::vector<std::string> titles;
+            for (const auto& part : joiner.joins[0].parts) {
+                titles.push_back(part.title);
+            }
+            std::vector<std::string> expected;
+            for (const auto i : c.parts) {
+                expected.push_back(h.Title(i));
+            }
+            EXPECT_EQ(titles, expected);
+            // The PDFs made for the combined PDF alone are gone with the run.
+            for (const auto& part : joiner.joins[0].parts) {
+                EXPECT_FALSE(fs::exists(part.file)) << part.file;
+            }
+        }
+        // The status ends as every run's does.
+        EXPECT_EQ(h.window.status, h.examineeFile);
+        EXPECT_EQ(h.words.alive, 0);
+    }
+}
+
+// A combined PDF whose file is there already (and is not to be numbered)
+// stops the run before any report; viewing makes no combined PDF at all.
+TEST(ScoringRun, ACombinedPdfThatCannotBeHadStopsTheRunFirst) {
+    Harness h;
+    RecordingPdfJoiner joiner;
+    h.LoadMarked(Records(2));
+    h.window.output = ReportOutput::Save;
+    const auto path = h.reportFolder.Write("All.pdf", "old");
+    h.combinedPdf = CombinedPdfRequest{&joiner, path, false};
+    const auto result = h.RunScoring();
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(h.messages.shown[0].title, "Combined PDF Cannot Be Written");
+    EXPECT_EQ(h.messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(h.messages.shown[0].text,
+              "The combined PDF cannot be written as '" + path +
+                  "': a file of that name is there already, and no file is ever replaced.  No "
+                  "report was made.");
+    EXPECT_EQ(h.words.created, 0);
+    EXPECT_EQ(h.Marks(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(h.window.scoreButton, true);
+    EXPECT_TRUE(h.window.mainEnabled);
+    EXPECT_FALSE(h.window.barsVisible);
+    EXPECT_TRUE(joiner.joins.empty());
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+
+    Harness viewing;
+    viewing.LoadMarked(Records(1));
+    viewing.window.output = ReportOutput::View;
+    RecordingWord* shown = nullptr;
+    viewing.words.onCall = [&](int, RecordingWord& word, const std::string&) { shown = &word; };
+    viewing.window.onPause = [&] { shown->documents = 0; };  // the user closes the report
+    viewing.combinedPdf =
+        CombinedPdfRequest{&joiner, viewing.reportFolder.path().string() + "/All.pdf", false};
+    const auto viewed = viewing.RunScoring();
+    EXPECT_FALSE(viewed.combinedPdf.has_value());
+    EXPECT_TRUE(viewing.messages.shown.empty());
+    EXPECT_TRUE(joiner.joins.empty());
+    EXPECT_FALSE(fs::exists(viewing.reportFolder.path() / "All.pdf"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real main window with scripted message boxes and file dialogs, settings
 // in memory, examinee files in a folder of the test's own, and recording
-// word processors for the scoring run (their calls go to `wordLog`).
+// word processors and PDF joiner for the scoring run (the word processors'
+// calls go to `wordLog`).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "tests/support/find_file_stand_in.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/recording_message_boxes.h"
+#include "tests/support/recording_pdf_joiner.h"
 #include "tests/support/recording_run_window.h"
 #include "tests/support/scripted_file_dialogs.h"
 #include "tests/support/temp_dir.h"
@@ -60,7 +62,7 @@ class MainWindowFixture : public ::testing::Test {
                      },
                      [this](const std::string& shown) { openedFolders.push_back(shown); }},
                  ui::MainWindow::OpenParts{settings, fileDialogs, kTestAppFolder},
-                 ui::MainWindow::ScoringParts{words, occupations, kTestReportTemplate},
+                 ui::MainWindow::ScoringParts{words, occupations, kTestReportTemplate, &joiner},
                  QString::fromLatin1(ZORV_PROGRAM_DIR)) {}
 
     // Writes the lines as an examinee file in the test's folder and returns
@@ -110,6 +112,7 @@ class MainWindowFixture : public ::testing::Test {
     ScriptedFileDialogs fileDialogs;
     std::vector<std::string> wordLog;
     RecordingWordFactory words{wordLog};
+    RecordingPdfJoiner joiner;
     // Empty unless a test fills it; the window reads it when a run starts.
     OccupationTable occupations;
     ui::MainWindow window;

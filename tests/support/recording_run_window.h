@@ -24,6 +24,7 @@ class RecordingRunWindow : public RunProgress, public ReportChoice, public RunWi
     MemoryExamineeList list;
     ReportOutput output = ReportOutput::Save;
     std::string reportFolder;
+    bool alsoSavePdf = false;
 
     double overall = 0;
     double examinee = 0;
@@ -99,6 +100,7 @@ class RecordingRunWindow : public RunProgress, public ReportChoice, public RunWi
     }
     ReportOutput Output() const override { return output; }
     std::string ReportFolder() const override { return reportFolder; }
+    bool AlsoSavePdf() const override { return alsoSavePdf; }
     void ShowCancelWindow() override { SetCancelWindow("shown"); }
     void HideCancelWindow() override { SetCancelWindow("hidden"); }
     void UnloadCancelWindow() override { SetCancelWindow("unloaded"); }

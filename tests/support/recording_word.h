@@ -127,6 +127,7 @@ class RecordingWord : public WordApplication {
     void HomeKeyLine() override { Record("HomeKeyLine"); }
     void EndKeyLineExtend() override { Record("EndKeyLineExtend"); }
     void SaveAs(const std::string& fileName) override { Record("SaveAs " + fileName); }
+    void ExportPdf(const std::string& path) override { Record("ExportPdf " + path); }
     void SetTitle(const std::string& title) override { Record("SetTitle " + title); }
     // A question, not an action: not recorded.
     std::vector<BookmarkPlace> Bookmarks() override {

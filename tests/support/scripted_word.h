@@ -37,6 +37,7 @@ class ScriptedWord : public WordApplication {
     void HomeKeyLine() override { Unexpected(); }
     void EndKeyLineExtend() override { Unexpected(); }
     void SaveAs(const std::string&) override { Unexpected(); }
+    void ExportPdf(const std::string&) override { Unexpected(); }
     void SetTitle(const std::string&) override { Unexpected(); }
     std::vector<BookmarkPlace> Bookmarks() override { return ContractBookmarks(); }
     void PrintOut() override { Unexpected(); }

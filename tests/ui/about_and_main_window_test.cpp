@@ -113,7 +113,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Vocarra® Aptivane Scoring Program"));
-    EXPECT_EQ(window.centralWidget()->size(), QSize(568, 478));
+    EXPECT_EQ(window.centralWidget()->size(), QSize(686, 542));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window.ViewRadioButton().isChecked());
@@ -121,19 +121,88 @@ TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
     EXPECT_EQ(window.PrintSaveRadioButton().text(), QStringLiteral("P&rint && Save"));
     EXPECT_FALSE(window.BeginProfilingButton().isEnabled());
     EXPECT_EQ(window.BeginProfilingButton().text(), QStringLiteral("Crea&te Score Reports"));
-    EXPECT_EQ(window.BeginProfilingButton().geometry(), QRect(410, 338, 137, 81));
+    EXPECT_EQ(window.BeginProfilingButton().geometry(), QRect(410, 402, 255, 81));
     EXPECT_EQ(window.SelectFolder().text(), QStringLiteral("Select Fol&der Where to Save Reports"));
     EXPECT_TRUE(window.reportFolderField().isReadOnly());
-    EXPECT_EQ(window.examineeList().geometry(), QRect(16, 127, 377, 177));
+    EXPECT_EQ(window.examineeList().geometry(), QRect(16, 127, 377, 241));
     EXPECT_TRUE(window.overallProgress().isHidden());
     EXPECT_TRUE(window.examineeProgress().isHidden());
-    EXPECT_EQ(window.overallProgress().geometry(), QRect(0, 427, 568, 15));
+    EXPECT_EQ(window.overallProgress().geometry(), QRect(0, 491, 686, 15));
     EXPECT_EQ(window.StatusPanel().text(), QStringLiteral("Ready"));
     EXPECT_TRUE(window.CountPanel().isHidden());
-    EXPECT_EQ(window.StatusBar().geometry(), QRect(0, 453, 568, 25));
+    EXPECT_EQ(window.StatusBar().geometry(), QRect(0, 517, 686, 25));
     EXPECT_EQ(window.SelectAllButton().font().family(), window.FindTextBox().font().family());
     EXPECT_DOUBLE_EQ(window.SelectAllButton().font().pointSizeF(), 9.6);
     EXPECT_EQ(OpenCalls(), 0u);
+}
+
+// The two PDF check boxes, each on its own line below the four outputs, in
+// a frame wide enough for their captions, and nothing of the frame beyond
+// the window.
+TEST_F(MainWindowTest, ThePdfCheckBoxesLieBelowTheOutputsAndShowWhole) {
+    const QGroupBox& frame = window.OptionsFrame();
+    EXPECT_EQ(frame.geometry(), QRect(410, 139, 255, 233));
+    const std::vector<QAbstractButton*> lines = {
+        &window.ViewRadioButton(),      &window.PrintRadioButton(), &window.SaveRadioButton(),
+        &window.PrintSaveRadioButton(), &window.SavePdfCheckBox(),  &window.CombinedPdfCheckBox()};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]->objectName().toStdString());
+        EXPECT_EQ(lines[i]->parentWidget(), &frame);
+        if (i > 0) {
+            EXPECT_GE(lines[i]->geometry().top(), lines[i - 1]->geometry().bottom());
+        }
+        EXPECT_TRUE(frame.contentsRect().contains(lines[i]->geometry()));
+    }
+    for (QCheckBox* box : {&window.SavePdfCheckBox(), &window.CombinedPdfCheckBox()}) {
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+    }
+    EXPECT_EQ(window.SavePdfCheckBox().text(), QStringLiteral("Also save as PDF"));
+    EXPECT_EQ(window.CombinedPdfCheckBox().text(),
+              QStringLiteral("Also make one PDF of all reports"));
+    EXPECT_DOUBLE_EQ(window.CombinedPdfCheckBox().font().pointSizeF(), 9.6);
+    EXPECT_LE(frame.geometry().right(), window.centralWidget()->width());
+    EXPECT_LE(window.BeginProfilingButton().geometry().top(),
+              window.overallProgress().geometry().top());
+}
+
+// Usable only while an output that saves is chosen; what the user checks is
+// kept in the settings store and shown again at the next start.
+TEST_F(MainWindowTest, ThePdfCheckBoxesFollowTheOutputAndAreRemembered) {
+    const struct {
+        QRadioButton* option;
+        bool enabled;
+    } outputs[] = {{&window.PrintRadioButton(), false},
+                   {&window.SaveRadioButton(), true},
+                   {&window.PrintSaveRadioButton(), true},
+                   {&window.ViewRadioButton(), false}};
+    EXPECT_FALSE(window.SavePdfCheckBox().isEnabled());
+    EXPECT_FALSE(window.CombinedPdfCheckBox().isEnabled());
+    for (const auto& output : outputs) {
+        output.option->click();
+        SCOPED_TRACE(output.option->objectName().toStdString());
+        EXPECT_EQ(window.SavePdfCheckBox().isEnabled(), output.enabled);
+        EXPECT_EQ(window.CombinedPdfCheckBox().isEnabled(), output.enabled);
+    }
+
+    EXPECT_FALSE(window.SavePdfCheckBox().isChecked());
+    window.SaveRadioButton().click();
+    window.SavePdfCheckBox().click();
+    EXPECT_TRUE(window.AlsoSavePdf());
+    EXPECT_FALSE(window.MakeCombinedPdf());
+    EXPECT_EQ(settings.ReadText("Options", "Also Save As PDF", ""), "1");
+    window.ViewRadioButton().click();
+    EXPECT_FALSE(window.AlsoSavePdf());  // checked, but not for this output
+    EXPECT_TRUE(window.SavePdfCheckBox().isChecked());
+
+    MainWindow next(messages, help, MainWindow::Calls{[](bool) {}},
+                    MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"},
+                    MainWindow::ScoringParts{words, occupations, "Report.dotm"}, kProgramFolder);
+    EXPECT_TRUE(next.SavePdfCheckBox().isChecked());
+    EXPECT_FALSE(next.CombinedPdfCheckBox().isChecked());
+    next.CombinedPdfCheckBox().setChecked(true);
+    next.SavePdfCheckBox().setChecked(false);
+    EXPECT_EQ(settings.ReadText("Options", "Also Save As PDF", ""), "0");
+    EXPECT_EQ(settings.ReadText("Options", "Also Make One PDF", ""), "1");
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {

@@ -10,9 +10,11 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "base/error.h"
 #include "examinee/scan_sheet.h"
@@ -501,6 +503,58 @@ TEST_F(ScoringWindowTest, BarsShowLongRangesScaledAndKeepTheRunsValues) {
     EXPECT_EQ(window.examineeProgress().maximum(), 640);
     EXPECT_EQ(window.examineeProgress().value(), 30);
     EXPECT_EQ(window.overallProgress().maximum(), kProgressBarUnits);
+}
+
+// The PDF check boxes reach the run only with an output that saves: a PDF
+// beside each report, and one PDF of the run named after its date and time
+// in the report folder.
+TEST_F(ScoringWindowTest, ThePdfCheckBoxesReachTheRunWithTheOutputsThatSave) {
+    OpenAndMark(2, {0, 1});
+    words.onCall = [&](int, RecordingWord&, const std::string& call) {
+        for (const std::string operation : {"SaveAs ", "ExportPdf "}) {
+            if (call.rfind(operation, 0) == 0) {
+                const std::filesystem::path name = call.substr(operation.size());
+                std::ofstream(name.is_absolute() ? name : folder.path() / name) << call;
+            }
+        }
+    };
+    window.SaveRadioButton().click();
+    window.SavePdfCheckBox().click();
+    window.CombinedPdfCheckBox().click();
+    const auto result = window.BeginProfilingClick();
+    ASSERT_TRUE(result.has_value());
+    ASSERT_TRUE(result->EveryExamineeFinished());
+    const std::string reports = window.ReportFolder();
+    for (const auto& examinee : result->examinees) {
+        ASSERT_EQ(examinee.savedFiles.size(), 2u);
+        EXPECT_EQ(examinee.savedFiles[1].substr(examinee.savedFiles[1].size() - 4), ".pdf");
+    }
+    ASSERT_EQ(joiner.joins.size(), 1u);
+    EXPECT_EQ(joiner.joins[0].parts.size(), 2u);
+    EXPECT_EQ(joiner.joins[0].parts[1].file, result->examinees[1].savedFiles[1]);
+    const std::string combined = joiner.joins[0].target;
+    EXPECT_TRUE(std::regex_match(combined, std::regex(".*/Score Reports [0-9]{4}-[0-9]{2}-[0-9]{2} "
+                                                      "[0-9]{2}-[0-9]{2}\\.pdf")))
+        << combined;
+    EXPECT_EQ(std::filesystem::path(combined).parent_path(), folder.path());
+    EXPECT_TRUE(std::filesystem::exists(combined));
+    EXPECT_TRUE(messages.shown.empty());
+    ExpectStateAfterRun(false);
+
+    // Printing alone: the boxes stay checked but are not for this output.
+    window.SelectAllButton().click();
+    window.PrintRadioButton().click();
+    ASSERT_TRUE(window.SavePdfCheckBox().isChecked());
+    const auto printed = window.BeginProfilingClick();
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_TRUE(printed->EveryExamineeFinished());
+    EXPECT_FALSE(printed->combinedPdf.has_value());
+    EXPECT_EQ(joiner.joins.size(), 1u);
+    EXPECT_EQ(std::count_if(wordLog.begin(), wordLog.end(),
+                            [](const std::string& call) {
+                                return call.find(" ExportPdf ") != std::string::npos;
+                            }),
+              2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/error.h"
 #include "examinee/record_layout.h"
 #include "tests/support/database_fixtures.h"
+#include "tests/support/recording_pdf_joiner.h"
 #include "tests/support/recording_run_window.h"
 #include "tests/support/temp_dir.h"
 #include "tools/examinee_generator.h"
@@ -53,20 +54,36 @@ class BorrowedFactory : public WordFactory {
     WordFactory& factory_;
 };
 
+// Hands the run a joiner the test keeps.
+class BorrowedJoiner : public PdfJoiner {
+  public:
+    explicit BorrowedJoiner(PdfJoiner& joiner) : joiner_(joiner) {}
+    void Join(const std::vector<PdfPart>& parts, const std::string& target) override {
+        joiner_.Join(parts, target);
+    }
+
+  private:
+    PdfJoiner& joiner_;
+};
+
 struct Harness {
     std::vector<std::string> log;
     testing::RecordingWordFactory words{log};
+    testing::RecordingPdfJoiner joiner;
+    bool canJoin = true;
     testing::TempDir dir;
     int columns = 0;
 
     Harness() {
-        // Each save leaves a file, as the word processor's does: a bare name in
-        // the folder the report was handed.
+        // Each save and export leaves a file, as the word processor's do: a
+        // bare name in the folder the report was handed.
         words.onCall = [](int, testing::RecordingWord& word, const std::string& call) {
-            if (call.rfind("SaveAs ", 0) == 0) {
-                const fs::path name = call.substr(7);
-                std::ofstream(name.is_absolute() ? name : word.properties["Transfer"] / name)
-                    << "report";
+            for (const std::string operation : {"SaveAs ", "ExportPdf "}) {
+                if (call.rfind(operation, 0) == 0) {
+                    const fs::path name = call.substr(operation.size());
+                    std::ofstream(name.is_absolute() ? name : word.properties["Transfer"] / name)
+                        << "report";
+                }
             }
         };
     }
@@ -80,6 +97,9 @@ struct Harness {
         cli::CommandLineEdges edges;
         if (withWordProcessor) {
             edges.wordFactory = [this] { return std::make_unique<BorrowedFactory>(words); };
+        }
+        if (canJoin) {
+            edges.pdfJoiner = [this] { return std::make_unique<BorrowedJoiner>(joiner); };
         }
         edges.errTerminalColumns = columns;
         std::ostringstream out;
@@ -112,6 +132,7 @@ std::string ThreeExaminees(const testing::TempDir& dir) {
 TEST(ScoreReports, MistakesInTheReportOptionsEndWithStatusOne) {
     Harness h;
     const auto file = ThreeExaminees(h.dir);
+    const auto existing = h.dir.Write("class.pdf", "an earlier file");
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     struct Case {
@@ -146,15 +167,73 @@ TEST(ScoreReports, MistakesInTheReportOptionsEndWithStatusOne) {
          {file, "--output", "print"},
          false,
          "zorv score: this program cannot make reports: it has no word processor.\n"},
+        {"PDFs of reports not saved",
+         {file, "--output", "print", "--pdf"},
+         true,
+         "zorv score: --pdf needs --output save or printsave.\n"},
+        {"one PDF of no reports",
+         {file, "--combine", h.dir.path().string() + "/new.pdf"},
+         true,
+         "zorv score: --combine needs --output print, save or printsave.\n"},
+        {"one PDF over an earlier file",
+         {file, "--output", "save", "--combine", existing},
+         true,
+         "zorv score: --combine: '" + existing + "' is there already; no file is ever replaced.\n"},
+        {"one PDF in a folder that is not there",
+         {file, "--output", "save", "--combine", h.dir.path().string() + "/gone/new.pdf"},
+         true,
+         "zorv score: --combine: the folder '" + h.dir.path().string() +
+             "/gone' does not exist.\n"},
+        {"no PDF joiner",
+         {file, "--output", "save", "--combine", h.dir.path().string() + "/new.pdf"},
+         true,
+         "zorv score: this program cannot join PDF files, so --combine cannot be used.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        h.canJoin = std::string(c.name) != "no PDF joiner";
         const auto run = h.Score(c.args, c.withWordProcessor);
         EXPECT_EQ(run.status, cli::kExitUsage);
         ASSERT_GE(run.err.size(), c.err.size()) << run.err;
         EXPECT_EQ(run.err.substr(run.err.size() - c.err.size()), c.err);
     }
     EXPECT_EQ(h.words.created, 0);
+    EXPECT_TRUE(h.joiner.joins.empty());
+    EXPECT_FALSE(fs::exists(h.dir.path() / "new.pdf"));
+    std::ifstream earlier(existing);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier file");
+}
+
+// --pdf lists each PDF after its report in the JSON; --combine's file is
+// named on standard error, and one that cannot be written ends with status 1.
+TEST(ScoreReports, PdfsBesideTheReportsAndOneOfTheWholeRun) {
+    for (const bool joinFails : {false, true}) {
+        SCOPED_TRACE(joinFails ? "the joining fails" : "joined");
+        Harness h;
+        if (joinFails) {
+            h.joiner.failure = "The disk is full.";
+        }
+        const auto file = ThreeExaminees(h.dir);
+        const std::string combined = h.dir.path().string() + "/class.pdf";
+        const auto run = h.Score({file, "--output", "save", "--pdf", "--combine", combined,
+                                  "--select", "000555000", "--json", "-"});
+        EXPECT_EQ(run.status, joinFails ? cli::kExitUsage : cli::kExitOk) << run.err;
+        const std::string f = h.dir.path().string() + "/";
+        EXPECT_EQ(
+            json::parse(run.out)["records"][1]["report"],
+            json({{"finished", true}, {"files", {f + "000555000.doc", f + "000555000.pdf"}}}));
+        ASSERT_EQ(h.joiner.joins.size(), 1u);
+        EXPECT_EQ(h.joiner.joins[0].parts,
+                  (std::vector<PdfPart>{{f + "000555000.pdf", "John Q. Public (000555000)"}}));
+        EXPECT_EQ(h.joiner.joins[0].target, combined);
+        const std::string written = "zorv score: the combined PDF of 1 report: " + combined + "\n";
+        EXPECT_EQ(run.err.find(written) != std::string::npos, !joinFails) << run.err;
+        EXPECT_EQ(run.err.find("Combined PDF Was Not Written\nThe combined PDF '" + combined +
+                               "' could not be written.") != std::string::npos,
+                  joinFails)
+            << run.err;
+        EXPECT_EQ(fs::exists(combined), !joinFails);
+    }
 }
 
 TEST(ScoreReports, SavesTheSelectedExamineesIntoTheFilesFolder) {

@@ -162,6 +162,7 @@ class WatchedWord : public zorv::WordApplication {
         watch.lastSaved =
             fs::path(fileName).is_absolute() ? fileName : (reportFolder / fileName).string();
     }
+    void ExportPdf(const std::string& path) override { real_->ExportPdf(path); }
     void SetTitle(const std::string& title) override { real_->SetTitle(title); }
     std::vector<zorv::BookmarkPlace> Bookmarks() override { return real_->Bookmarks(); }
     void PrintOut() override {

@@ -1,6 +1,7 @@
 // The scoring run with the real office: `zorv score --output ...` as a user
-// runs it (saving under the naming rule, printing into a file, Ctrl-C, a
-// report folder that cannot be written), and the run itself where a test
+// runs it (saving under the naming rule, PDFs beside the reports and one PDF
+// of the run, printing into a file, Ctrl-C, a report folder that cannot be
+// written), and the run itself where a test
 // must act at an exact point (the office killed in the middle of an
 // examinee, the report folder removed just before saving).  Every office
 // lives under ZORV_OFFICE_PROFILES, which CTest sets.
@@ -203,6 +204,123 @@ json Report(const ZorvRun& run, std::size_t record) {
     return run.results.at("records").at(record).at("report");
 }
 
+// The top entries of a PDF's outline, as qpdf reads them: each title and the
+// page (from 1) it opens.
+std::vector<std::pair<std::string, int>> Outline(const fs::path& pdf) {
+    std::vector<std::pair<std::string, int>> entries;
+    const auto doc = json::parse(Output({"qpdf", "--json", "--json-key=outlines", pdf.string()}),
+                                 nullptr, false);
+    if (doc.is_discarded()) {
+        ADD_FAILURE() << "qpdf cannot read " << pdf;
+        return entries;
+    }
+    for (const auto& entry : doc["outlines"]) {
+        entries.emplace_back(
+            entry["title"].get<std::string>(),
+            entry["destpageposfrom1"].is_number() ? entry["destpageposfrom1"].get<int>() : -1);
+    }
+    return entries;
+}
+
+int Pages(const fs::path& pdf) {
+    return std::stoi("0" + Output({"qpdf", "--show-npages", pdf.string()}));
+}
+
+// The outline's titles, and whether each entry opens a later page than the
+// one before it, the first one the first page.
+std::vector<std::string> OutlineTitles(const fs::path& pdf, bool* pagesInOrder) {
+    std::vector<std::string> titles;
+    int page = 0;
+    *pagesInOrder = true;
+    for (const auto& [title, opens] : Outline(pdf)) {
+        titles.push_back(title);
+        *pagesInOrder = *pagesInOrder && (titles.size() == 1 ? opens == 1 : opens > page);
+        page = opens;
+    }
+    return titles;
+}
+
+// Each saved report also as PDF, under a name neither file has yet: the
+// folder holds an earlier PDF of the first examinee's ID.
+TEST(ZorvScoreReports, SavesAPdfBesideEachReportUnderANameFreeForBoth) {
+    TempDir dir;
+    const auto folder = dir.path() / "reports";
+    fs::create_directory(folder);
+    std::ofstream(folder / "000000211.pdf") << "an earlier PDF";
+    const auto run = Score(dir, {{"000000211", "ANNA", "ALPHA"}, {"000000212", "BERT", "BRAVO"}},
+                           {"--output", "save", "--pdf", "--report-folder", folder.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string f = folder.string() + "/";
+    EXPECT_EQ(
+        Report(run, 0),
+        json({{"finished", true}, {"files", {f + "000000211 - 1.doc", f + "000000211 - 1.pdf"}}}));
+    EXPECT_EQ(Report(run, 1),
+              json({{"finished", true}, {"files", {f + "000000212.doc", f + "000000212.pdf"}}}));
+    EXPECT_EQ(ReadFile(folder / "000000211.pdf"), "an earlier PDF");
+    EXPECT_FALSE(fs::exists(folder / "000000211.doc"));
+    // Each PDF is its examinee's report.
+    EXPECT_NE(Output({"pdftotext", f + "000000211 - 1.pdf", "-"}).find("Anna Alpha (000000211)"),
+              std::string::npos);
+    EXPECT_NE(Output({"pdftotext", f + "000000212.pdf", "-"}).find("Bert Bravo (000000212)"),
+              std::string::npos);
+}
+
+// Four printed reports in one PDF: every page of each, in run order, with one
+// bookmark per examinee at its first page; nothing of the PDFs made for it is
+// left in the temporary folder.
+TEST(ZorvScoreReports, CombinesTheReportsOfARunInOrderWithABookmarkEach) {
+    TempDir dir;
+    const auto temporary = dir.path() / "tmp";
+    fs::create_directory(temporary);
+    const auto combined = dir.path() / "class.pdf";
+    const auto run = Score(dir,
+                           {{"000000221", "IRIS", "INDIGO"},
+                            {"000000222", "JACK", "JADE"},
+                            {"000000223", "KAI", "KHAKI"},
+                            {"000000224", "LIV", "LIME"}},
+                           {"--output", "print", "--combine", combined.string()},
+                           {"ZORV_PRINT_TO_FILE=" + (dir.path() / "printed.pdf").string(),
+                            "TMPDIR=" + temporary.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(
+        run.err.find("zorv score: the combined PDF of 4 reports: " + combined.string() + "\n"),
+        std::string::npos)
+        << run.err;
+    bool pagesInOrder = false;
+    EXPECT_EQ(OutlineTitles(combined, &pagesInOrder),
+              (std::vector<std::string>{"Iris Indigo (000000221)", "Jack Jade (000000222)",
+                                        "Kai Khaki (000000223)", "Liv Lime (000000224)"}));
+    EXPECT_TRUE(pagesInOrder);
+    int printedPages = 0;
+    for (const char* id : {"000000221", "000000222", "000000223", "000000224"}) {
+        printedPages += Pages(dir.path() / ("printed - " + std::string(id) + ".pdf"));
+    }
+    EXPECT_GT(printedPages, 4);
+    EXPECT_EQ(Pages(combined), printedPages);
+    const auto text = Output({"pdftotext", combined.string(), "-"});
+    std::size_t at = 0;
+    for (const char* name : {"Iris Indigo", "Jack Jade", "Kai Khaki", "Liv Lime"}) {
+        at = text.find(name, at);
+        EXPECT_NE(at, std::string::npos) << name;
+    }
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// An existing --combine file is refused before anything is started: no
+// office, not even its folders.
+TEST(ZorvScoreReports, AnExistingCombinedPdfIsRefusedBeforeAnyOfficeStarts) {
+    TempDir dir;
+    const auto combined = dir.Write("class.pdf", "an earlier file");
+    const auto run = Score(dir, {{"000000231", "MAX", "MAUVE"}},
+                           {"--output", "save", "--combine", combined}, {OfficeRoot(dir)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zorv score: --combine: '" + combined +
+                           "' is there already; no file is ever replaced.\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "offices"));
+    EXPECT_EQ(ReadFile(combined), "an earlier file");
+    EXPECT_FALSE(fs::exists(dir.path() / "000000231.doc"));
+}
+
 TEST(ZorvScoreReports, SavesEachReportUnderTheFirstFreeName) {
     // Two examinees with one ID; the folder holds an earlier "ID - 1.doc".
     TempDir dir;
@@ -306,8 +424,10 @@ TEST(ZorvScoreReports, PrintsIntoAFile) {
     EXPECT_FALSE(fs::exists(dir.path() / "000000333.doc"));
 }
 
+// The run's combined PDF then holds the two reports that were finished.
 TEST(ZorvScoreReports, CtrlCAfterTheSecondOfFourLeavesTheRestUnfinished) {
     TempDir dir;
+    const auto combined = dir.path() / "class.pdf";
     bool interrupted = false;
     const auto run =
         Score(dir,
@@ -315,7 +435,8 @@ TEST(ZorvScoreReports, CtrlCAfterTheSecondOfFourLeavesTheRestUnfinished) {
                {"000000002", "FAYE", "FOXTROT"},
                {"000000003", "GUS", "GOLF"},
                {"000000004", "HANS", "HOTEL"}},
-              {"--output", "save"}, {}, [&](pid_t pid, const std::string& line) {
+              {"--output", "save", "--combine", combined.string()}, {},
+              [&](pid_t pid, const std::string& line) {
                   if (!interrupted &&
                       line.find("] Finished processing Faye Foxtrot") != std::string::npos) {
                       interrupted = kill(pid, SIGINT) == 0;
@@ -331,6 +452,15 @@ TEST(ZorvScoreReports, CtrlCAfterTheSecondOfFourLeavesTheRestUnfinished) {
     EXPECT_FALSE(fs::exists(dir.path() / "000000003.doc"));
     EXPECT_EQ(run.err.find("Processing Hans Hotel"), std::string::npos);
     EXPECT_NE(run.err.find("zorv score: scoring was cancelled.\n"), std::string::npos);
+    bool pagesInOrder = false;
+    EXPECT_EQ(OutlineTitles(combined, &pagesInOrder),
+              (std::vector<std::string>{"Eric Echo (000000001)", "Faye Foxtrot (000000002)"}));
+    EXPECT_TRUE(pagesInOrder);
+    EXPECT_NE(run.err.find("Combined PDF of the Finished Reports\nNot every report was finished, "
+                           "so the combined PDF '" +
+                           combined.string() + "' holds only the 2 reports that were finished.\n"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(ZorvScoreReports, AFolderThroughAFileShowsTheMessagesAndFinishesNothing) {
