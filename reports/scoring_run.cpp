@@ -112,6 +112,7 @@ class Run {
     Run& operator=(const Run&) = delete;
 
     ScoringRunResult Go();
+    std::string CountWithEstimate();
 
   private:
     bool StartOfRun();
@@ -228,6 +229,7 @@ class Run {
 
     std::int32_t markedCount_ = 0;  // N
     std::int32_t ordinal_ = 0;      // k
+    std::chrono::steady_clock::time_point firstStarted_{};
     std::unique_ptr<WordApplication> word_;
     bool templateChecked_ = false;
     CFCScanSheet sheet_;
@@ -264,7 +266,7 @@ ScoringRunResult Run::Go() {
         }
         ++ordinal_;
         progress_.ShowCount(true);
-        progress_.SetCountText(run_texts::CountText(ordinal_, markedCount_));
+        progress_.SetCountText(CountWithEstimate());
         const auto index = static_cast<std::size_t>(ordinal_ - 1);
         if (index >= result_.examinees.size()) {
             break;  // the list cannot gain marks while the window is disabled
@@ -275,6 +277,23 @@ ScoringRunResult Run::Go() {
     }
     EndOfRun();
     return std::move(result_);
+}
+
+// "k of N", and once two examinees are done, the time the rest will take at
+// the pace of those done so far.
+std::string Run::CountWithEstimate() {
+    const auto now = setup_.clock ? setup_.clock() : std::chrono::steady_clock::now();
+    if (ordinal_ == 1) {
+        firstStarted_ = now;
+    }
+    const std::int32_t done = ordinal_ - 1;
+    if (done < 2) {
+        return run_texts::CountText(ordinal_, markedCount_);
+    }
+    const auto perExaminee = (now - firstStarted_) / done;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::seconds>(perExaminee * (markedCount_ - done));
+    return run_texts::CountText(ordinal_, markedCount_, left);
 }
 
 bool Run::StartOfRun() {

@@ -39,8 +39,10 @@
 // that were put out by then.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,6 +108,9 @@ struct ScoringRunSetup {
     std::string reportTemplateName;
     // When set, the run also makes the combined PDF.
     std::optional<CombinedPdfRequest> combinedPdf = std::nullopt;
+    // The clock the estimate of the time left reads; empty: the steady
+    // clock.
+    std::function<std::chrono::steady_clock::time_point()> clock = {};
 };
 
 // One marked examinee's outcome.

@@ -49,6 +49,30 @@ std::string CountText(std::int32_t k, std::int32_t n) {
     return std::to_string(k) + " of " + std::to_string(n);
 }
 
+std::string TimeLeftText(std::chrono::seconds left) {
+    // Rounded to whole minutes; under an hour as minutes, else as hours and
+    // minutes.
+    const long long minutes = (left.count() + 30) / 60;
+    if (minutes < 1) {
+        return "less than a minute left";
+    }
+    const auto unit = [](long long count, const char* one, const char* many) {
+        return std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    if (minutes < 60) {
+        return "about " + unit(minutes, "minute", "minutes") + " left";
+    }
+    std::string text = "about " + unit(minutes / 60, "hour", "hours");
+    if (minutes % 60 != 0) {
+        text += " " + unit(minutes % 60, "minute", "minutes");
+    }
+    return text + " left";
+}
+
+std::string CountText(std::int32_t k, std::int32_t n, std::chrono::seconds left) {
+    return CountText(k, n) + ", " + TimeLeftText(left);
+}
+
 Message NothingSelectedMessage() {
     Message message;
     message.icon = MessageIcon::None;

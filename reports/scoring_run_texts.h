@@ -2,6 +2,7 @@
 // while it works, and the messages it shows.  All texts are UTF-8.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,6 +42,11 @@ std::string ProcessingStatus(std::string_view name, std::string_view activity);
 std::string FinishedStatus(std::string_view name);
 // The "Count" panel: "2 of 5".
 std::string CountText(std::int32_t k, std::int32_t n);
+// The time a run still needs, roughly: "less than a minute left", "about 1
+// minute left", "about 12 minutes left", "about 2 hours 5 minutes left".
+std::string TimeLeftText(std::chrono::seconds left);
+// The "Count" panel with the estimate: "3 of 10, about 4 minutes left".
+std::string CountText(std::int32_t k, std::int32_t n, std::chrono::seconds left);
 
 // No row marked when the run starts: OK, no icon.
 inline constexpr std::string_view kNothingSelectedTitle = "No Examinee Was Selected";

@@ -13,6 +13,7 @@
 #include "app/desktop/startup.h"
 #include "app/qt/qt_file_dialogs.h"
 #include "app/qt/qt_message_boxes.h"
+#include "app/qt/qt_settings_store.h"
 #include "base/cancel_flag.h"
 #include "base/close_application.h"
 #include "base/program_usage.h"
@@ -89,6 +90,7 @@ const char* MissingPart(const DesktopParts& parts) {
 void NameApplication() {
     QApplication::setApplicationName(QString::fromUtf8(kProgramName));
     QApplication::setOrganizationName(QString::fromUtf8(kProgramName));
+    KeepQtSettingsWithTheStore();
     QApplication::setApplicationVersion(QStringLiteral(ZORV_VERSION));
 }
 

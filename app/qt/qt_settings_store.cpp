@@ -15,6 +15,13 @@ QString Key(std::string_view group, std::string_view key) {
 
 }  // namespace
 
+void KeepQtSettingsWithTheStore() {
+    const QString file = QString::fromStdString(QtSettingsStore().FileName());
+    // The folder of the store's file: the organisation's folder.
+    const QString folder = file.left(file.lastIndexOf(QLatin1Char('/')));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+}
+
 QtSettingsStore::QtSettingsStore() {
     const QByteArray folder = qgetenv(kSettingsDirVariable);
     if (folder.isEmpty()) {

@@ -38,4 +38,9 @@ class QtSettingsStore final : public SettingsStore {
     std::unique_ptr<QSettings> settings_;
 };
 
+// Keeps the settings Qt itself writes (the file dialogs' history,
+// "QtProject.conf") in the store's own folder instead of beside the user's
+// other programs' settings.  Call before the first dialog.
+void KeepQtSettingsWithTheStore();
+
 }  // namespace zorv

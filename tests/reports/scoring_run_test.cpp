@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -114,9 +116,13 @@ struct Harness {
         Load(std::move(lines), marks);
     }
 
+    // Empty: the steady clock.
+    std::function<std::chrono::steady_clock::time_point()> clock;
+
     ScoringRunResult RunScoring() {
         ScoringRunSetup setup{examinees, occupations, examineeFile, appFolder, "Report.dotm"};
         setup.combinedPdf = combinedPdf;
+        setup.clock = clock;
         return ScoringRun(window.Roles(), messages, words, setup);
     }
 
@@ -649,6 +655,46 @@ TEST_F(ScoringRunTest, AReportFolderThatIsGoneEndsTheRunWithOneMessage) {
     EXPECT_EQ(words.alive, 0);
     EXPECT_FALSE(words.ahead);
     EXPECT_TRUE(window.scoreButton);
+}
+
+TEST(ScoringRunTexts, TimeLeftInWholeMinutesOrHoursAndMinutes) {
+    using std::chrono::seconds;
+    const std::pair<seconds, const char*> cases[] = {
+        {seconds(0), "less than a minute left"},
+        {seconds(29), "less than a minute left"},
+        {seconds(30), "about 1 minute left"},
+        {seconds(89), "about 1 minute left"},
+        {seconds(90), "about 2 minutes left"},
+        {seconds(59 * 60 + 29), "about 59 minutes left"},
+        {seconds(3600), "about 1 hour left"},
+        {seconds(2 * 3600 + 5 * 60), "about 2 hours 5 minutes left"},
+    };
+    for (const auto& [left, text] : cases) {
+        EXPECT_EQ(run_texts::TimeLeftText(left), text) << left.count();
+    }
+}
+
+// Once two examinees are done, the count says how long the rest will take
+// at their pace: each of these takes 90 seconds.
+TEST_F(ScoringRunTest, TheCountEstimatesTheTimeLeftOnceTwoAreDone) {
+    LoadMarked(Records(5));
+    window.output = ReportOutput::Save;
+    std::chrono::steady_clock::time_point now{};
+    clock = [&now] {
+        const auto at = now;
+        now += std::chrono::seconds(90);
+        return at;
+    };
+    RunScoring();
+    std::vector<std::string> counts;
+    for (const auto& event : log) {
+        if (event.rfind("count ", 0) == 0 && event != "count shown" && event != "count hidden") {
+            counts.push_back(event.substr(6));
+        }
+    }
+    EXPECT_EQ(counts, (std::vector<std::string>{"1 of 5", "2 of 5", "3 of 5, about 5 minutes left",
+                                                "4 of 5, about 3 minutes left",
+                                                "5 of 5, about 2 minutes left"}));
 }
 
 TEST_F(ScoringRunTest, AFailedPrintKeepsTheMarkOfAReportThatWasSaved) {

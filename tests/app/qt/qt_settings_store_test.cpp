@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QSettings>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +34,15 @@ TEST_F(QtSettings, LivesInTheFolderTheVariableNames) {
     EXPECT_EQ(store.ReadText("Startup", "Initial Data Directory", "/home"), "/home");
     store.Flush();
     EXPECT_FALSE(fs::exists(StoreFile()));
+}
+
+// What Qt writes for itself (the file dialogs' history) goes beside the
+// store, not into the user's configuration folder.
+TEST_F(QtSettings, QtsOwnSettingsStayInTheStoresFolder) {
+    KeepQtSettingsWithTheStore();
+    const QSettings qtOwn(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_EQ(qtOwn.fileName().toStdString(),
+              (StoreFile().parent_path() / "QtProject.conf").string());
 }
 
 TEST_F(QtSettings, WrittenTextsAreReadByTheNextRun) {

@@ -471,22 +471,11 @@ TEST(ZorvScoreReports, AFolderThroughAFileShowsTheMessagesAndFinishesNothing) {
                            {"--output", "save", "--report-folder", folder});
     EXPECT_EQ(run.status, 4) << run.err;
     EXPECT_EQ(Report(run, 0), json({{"finished", false}, {"files", json::array()}}));
-    // The folder cannot be handed over; then the report, saved with its
-    // folder, cannot be written.
-    const auto message = [](const std::string& description) {
-        const auto shown = run_texts::UnexpectedErrorMessage(errors::kPathNotFound, description);
-        return shown.title + "\n" + shown.text + "\n\n";
-    };
-    EXPECT_NE(run.err.find(message("The folder '" + folder +
-                                   "' for the reports does not exist.  Choose another folder "
-                                   "for the reports.")),
-              std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find(message("The report could not be saved as '" + folder +
-                                   "/000000444.doc': the folder '" + folder +
-                                   "' does not exist.  Choose another folder for the reports.")),
-              std::string::npos)
-        << run.err;
+    // The folder cannot be handed over: the run says once that the folder
+    // cannot take reports, and ends.
+    const auto shown = run_texts::ReportFolderUnusableMessage(folder, "it does not exist");
+    EXPECT_NE(run.err.find(shown.title + "\n" + shown.text + "\n\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Unexpected Error Occurred"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(file), "not a folder");
 }
 
@@ -832,10 +821,7 @@ TEST(ScoringRunOffice, AFolderRemovedBeforeSavingKeepsTheMark) {
     const auto result = run.Run();
     const std::string folder = run.folder.path().string();
     ASSERT_EQ(run.messages.shown.size(), 1u);
-    const auto expected = run_texts::UnexpectedErrorMessage(
-        errors::kPathNotFound, "The report could not be saved as '" + folder +
-                                   "/000000777.doc': the folder '" + folder +
-                                   "' does not exist.  Choose another folder for the reports.");
+    const auto expected = run_texts::ReportFolderUnusableMessage(folder, "it does not exist");
     EXPECT_EQ(run.messages.shown[0].title, expected.title);
     EXPECT_EQ(run.messages.shown[0].text, expected.text);
     EXPECT_TRUE(run.Marked(0));
