@@ -3,11 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/program_texts.h"
 
@@ -17,12 +22,8 @@ namespace {
 
 constexpr char kTopicScheme[] = "topic";
 
-QUrl TopicUrl(const std::string& id) {
-    QUrl url;
-    url.setScheme(QString::fromLatin1(kTopicScheme));
-    url.setPath(QString::fromStdString(id));
-    return url;
-}
+// Room beside the longest title in the topic list, in pixels.
+constexpr int kTopicListMargin = 8;
 
 QString ProblemHtml(const QString& text) {
     return QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped());
@@ -30,15 +31,44 @@ QString ProblemHtml(const QString& text) {
 
 }  // namespace
 
-QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
-    if (type == QTextDocument::HtmlResource && name.scheme() == QLatin1String(kTopicScheme) &&
-        file_ != nullptr) {
-        if (const HelpTopic* topic = file_->FindTopic(name.path().toStdString())) {
-            return QString::fromStdString(TopicHtml(*topic));
-        }
-        return QStringLiteral("<p>%1</p>").arg(name.path().toHtmlEscaped());
+QUrl TopicUrl(const HelpTopic& topic) {
+    QUrl url;
+    url.setScheme(QString::fromLatin1(kTopicScheme));
+    url.setPath(topic.anchor);
+    return url;
+}
+
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+    setOpenLinks(true);
+    setOpenExternalLinks(false);
+}
+
+const HelpTopic* HelpBrowser::TopicOf(const QUrl& url) const {
+    if (topics_ == nullptr) {
+        return nullptr;
     }
-    // Help topics never load anything from outside the help file.
+    // A link "#anchor" arrives resolved against the topic shown.
+    if (url.hasFragment()) {
+        return topics_->FindAnchor(url.fragment());
+    }
+    if (url.scheme() == QLatin1String(kTopicScheme)) {
+        return topics_->FindAnchor(url.path());
+    }
+    return nullptr;
+}
+
+void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType /*type*/) {
+    if (const HelpTopic* topic = TopicOf(name)) {
+        QTextBrowser::doSetSource(TopicUrl(*topic), QTextDocument::HtmlResource);
+    }
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+    if (type == QTextDocument::HtmlResource) {
+        if (const HelpTopic* topic = TopicOf(name)) {
+            return topic->html;
+        }
+    }
     return {};
 }
 
@@ -59,15 +89,19 @@ HelpWindow::HelpWindow() {
 
     auto* splitter = new QSplitter(this);
     topics_ = new QListWidget(splitter);
+    // A list made narrower by the user scrolls rather than cutting titles.
+    topics_->setTextElideMode(Qt::ElideNone);
+    topics_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     browser_ = new HelpBrowser(splitter);
-    browser_->setOpenLinks(true);
-    browser_->setOpenExternalLinks(false);
-    splitter->setStretchFactor(1, 3);
-    splitter->setSizes({200, 560});
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(splitter);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     backButton_->setEnabled(false);
     forwardButton_->setEnabled(false);
@@ -88,32 +122,54 @@ HelpWindow::HelpWindow() {
     });
 }
 
-void HelpWindow::FillTopicList(const HelpFile* file) {
+void HelpWindow::FillTopicList(const HelpTopics* topics) {
     topics_->clear();
-    browser_->SetHelpFile(file);
-    contentsButton_->setEnabled(file != nullptr);
-    if (file == nullptr) {
+    browser_->SetTopics(topics);
+    contentsButton_->setEnabled(topics != nullptr && !topics->Topics().empty());
+    if (topics == nullptr) {
         return;
     }
-    for (const auto& topic : file->topics) {
-        auto* item = new QListWidgetItem(QString::fromStdString(topic.title), topics_);
-        item->setData(Qt::UserRole, TopicUrl(topic.id));
+    for (const auto& topic : topics->Topics()) {
+        auto* item = new QListWidgetItem(topic.title, topics_);
+        item->setData(Qt::UserRole, TopicUrl(topic));
     }
+    // Wide enough for the longest title, with room for a vertical scroll bar
+    // should the window be made short.
+    topics_->setMinimumWidth(topics_->sizeHintForColumn(0) + 2 * topics_->frameWidth() +
+                             topics_->verticalScrollBar()->sizeHint().width() + kTopicListMargin);
 }
 
-void HelpWindow::ShowFile(const QString& path, const HelpFile& file, const HelpTopic& topic) {
+void HelpWindow::ShowFile(const QString& path, const HelpTopics& topics, const HelpTopic& topic) {
     path_ = path;
-    FillTopicList(&file);
-    setWindowTitle(file.title.empty() ? QString::fromUtf8(kHelpWindowTitle)
-                                      : QString::fromStdString(file.title));
-    browser_->setSource(TopicUrl(topic.id), QTextDocument::HtmlResource);
+    FillTopicList(&topics);
+    setWindowTitle(topics.Title().isEmpty() ? QString::fromUtf8(kHelpWindowTitle) : topics.Title());
+    browser_->setSource(TopicUrl(topic), QTextDocument::HtmlResource);
 }
 
-void HelpWindow::ShowProblem(const QString& path, const QString& text, const HelpFile* file) {
+void HelpWindow::ShowProblem(const QString& path, const QString& text, const HelpTopics* topics) {
     path_ = path;
-    FillTopicList(file);
+    FillTopicList(topics);
     browser_->clearHistory();
     browser_->setHtml(ProblemHtml(text));
+}
+
+void HelpWindow::CentreOver(const QWidget& owner) {
+    // The layout's minimum size takes effect first, so that the size centred
+    // is the size shown.
+    layout()->activate();
+    // The window's own area is centred over the owner's: the frames, which
+    // the window manager may add only once the window is shown, are alike.
+    QRect place(QPoint(), size());
+    place.moveCenter(owner.geometry().center());
+    if (const QScreen* screen = owner.screen()) {
+        // Kept on the owner's screen, its title bar within reach.
+        const QRect screenArea = screen->availableGeometry();
+        place.moveRight(std::min(place.right(), screenArea.right()));
+        place.moveBottom(std::min(place.bottom(), screenArea.bottom()));
+        place.moveLeft(std::max(place.left(), screenArea.left()));
+        place.moveTop(std::max(place.top(), screenArea.top()));
+    }
+    setGeometry(place);
 }
 
 HelpViewer::HelpViewer(FindFile findFile) : findFile_(std::move(findFile)) {}
@@ -129,45 +185,37 @@ HelpWindow& HelpViewer::EnsureWindow() {
     return *window_;
 }
 
-bool HelpViewer::ShowKeyword(const QString& helpFilePath, const QString& keyword) {
+bool HelpViewer::ShowKeyword(const QString& helpFilePath, const QString& keyword,
+                             const QWidget* owner) {
     HelpWindow& window = EnsureWindow();
     const auto found = findFile_ ? findFile_(helpFilePath.toStdString()) : std::nullopt;
     bool shown = false;
     if (!found) {
-        file_.reset();
+        topics_.reset();
         window.ShowProblem(helpFilePath, QString::fromUtf8(kHelpFileNotFound).arg(helpFilePath),
                            nullptr);
     } else {
         QFile input(QString::fromStdString(*found));
         if (!input.open(QIODevice::ReadOnly)) {
-            file_.reset();
+            topics_.reset();
             window.ShowProblem(
                 helpFilePath,
                 QString::fromUtf8(kHelpFileUnreadable).arg(helpFilePath, input.errorString()),
                 nullptr);
         } else {
-            const QByteArray bytes = input.readAll();
-            auto reading = ReadHelpFile(
-                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-            if (!reading.file) {
-                file_.reset();
-                window.ShowProblem(helpFilePath,
-                                   QString::fromUtf8(kHelpFileUnreadable)
-                                       .arg(helpFilePath, QString::fromStdString(reading.error)),
-                                   nullptr);
+            topics_ = HelpTopics::Read(QString::fromUtf8(input.readAll()));
+            if (const HelpTopic* topic = topics_->FindKeyword(keyword)) {
+                window.ShowFile(QString::fromStdString(*found), *topics_, *topic);
+                shown = true;
             } else {
-                file_ = std::move(*reading.file);
-                if (const HelpTopic* topic = file_->FindKeyword(keyword.toStdString())) {
-                    window.ShowFile(QString::fromStdString(*found), *file_, *topic);
-                    shown = true;
-                } else {
-                    window.ShowProblem(
-                        helpFilePath,
-                        QString::fromUtf8(kHelpKeywordNotFound).arg(helpFilePath, keyword),
-                        &*file_);
-                }
+                window.ShowProblem(
+                    helpFilePath,
+                    QString::fromUtf8(kHelpKeywordNotFound).arg(helpFilePath, keyword), &*topics_);
             }
         }
+    }
+    if (!window.isVisible() && owner != nullptr) {
+        window.CentreOver(*owner);
     }
     window.show();
     window.raise();
@@ -184,7 +232,7 @@ int HelpViewer::Quit(const QString& helpFileName) {
         return 0;
     }
     window_->close();
-    file_.reset();
+    topics_.reset();
     return 1;
 }
 

@@ -738,7 +738,7 @@ void MainWindow::ToolbarButtonClick(const QString& key) {
 void MainWindow::ShowHelpTopic(const char* keyword) {
     helpViewer_.ShowKeyword(
         PathInFolder(programFolder_, QString::fromLatin1(kHelpFileNameForCommands)),
-        QString::fromLatin1(keyword));
+        QString::fromLatin1(keyword), this);
 }
 
 void MainWindow::ShowHelpContents() {

@@ -378,8 +378,12 @@ TEST_F(MainWindowTest, ExitFromTheMenuTheShortcutAndTheToolbar) {
 }
 
 TEST_F(MainWindowTest, HelpCommandsOpenTheirTopics) {
+    window.move(100, 120);
+    window.show();
     window.ToolbarButton(QStringLiteral("Help")).trigger();
     ASSERT_NE(help.Window(), nullptr);
+    // The help window opens centred over the main window.
+    EXPECT_EQ(help.Window()->geometry().center(), window.geometry().center());
     EXPECT_TRUE(
         help.Window()->Browser().toPlainText().startsWith(QLatin1String("Getting Started\n")));
     window.HelpItem().trigger();
