@@ -229,6 +229,8 @@ void MainWindow::BuildControls(QWidget* area) {
     reportFolderField_->setReadOnly(true);
     reportFolderField_->setAccessibleName(tr("Folder where reports will be saved"));
     folderLabel->setBuddy(reportFolderField_);
+    // In the controls' font, which the twips of its place were made for.
+    folderLabel->setFont(ControlFont());
     selectFolder_ =
         Place(new PictureButton(tr("Select Fol&der Where to Save Reports"),
                                 ProgramIcon(programFolder_, pictures::kSelectFolder), area),

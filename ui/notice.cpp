@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStyle>
+#include <algorithm>
 
 #include "base/error.h"
 #include "ui/fonts.h"
@@ -62,6 +64,21 @@ Notice::Notice(Pointer& pointer, CloseApplicationCall closeApplication, MessageB
     toggleNoticesButton_ = new QPushButton(QString::fromUtf8(kNoticeToggle), this);
     toggleNoticesButton_->setObjectName(QStringLiteral("cmdToggleSpecialNotices"));
     toggleNoticesButton_->setGeometry(TwipsRect(3015, 1035, 2685, 555));
+    // Wide enough for its caption in the desktop's font, about the same
+    // centre.
+    const int captionWidth = toggleNoticesButton_->fontMetrics().horizontalAdvance(
+                                 QString::fromUtf8(kNoticeToggle).remove(QLatin1Char('&'))) +
+                             2 * toggleNoticesButton_->style()->pixelMetric(
+                                     QStyle::PM_ButtonMargin, nullptr, toggleNoticesButton_) +
+                             8;
+    if (captionWidth > toggleNoticesButton_->width()) {
+        QRect place = toggleNoticesButton_->geometry();
+        const QPoint centre = place.center();
+        place.setWidth(std::min(captionWidth, width()));
+        place.moveCenter(centre);
+        place.moveLeft(std::clamp(place.left(), 0, width() - place.width()));
+        toggleNoticesButton_->setGeometry(place);
+    }
 
     noticeText_ = new QTextBrowser(this);
     noticeText_->setObjectName(QStringLiteral("rtfNotice"));

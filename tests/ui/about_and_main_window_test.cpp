@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "tests/support/find_file_stand_in.h"
@@ -14,6 +16,7 @@
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_run_window.h"
 #include "tests/support/scripted_file_dialogs.h"
+#include "tests/support/text_fits.h"
 #include "ui/about_screen.h"
 #include "ui/main_window.h"
 
@@ -308,6 +311,95 @@ TEST_F(MainWindowTest, MnemonicsAndAccessibleNames) {
     }
 }
 
+// The relative luminance contrast of two colours (1 to 21).
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Under a dark theme every text of the main window stays readable: no text
+// colour of its own on the theme's background.
+TEST(MainWindowLook, ReadableInADarkTheme) {
+    const QPalette saved = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    {
+        testing::RecordingMessageBoxes messages;
+        HelpViewer help{testing::FindFileIgnoringCase};
+        testing::MemorySettingsStore settings;
+        testing::ScriptedFileDialogs fileDialogs;
+        std::vector<std::string> wordLog;
+        testing::RecordingWordFactory words{wordLog};
+        OccupationTable occupations;
+        MainWindow window(messages, help, MainWindow::Calls{[](bool) {}},
+                          MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"},
+                          MainWindow::ScoringParts{words, occupations, "Report.dotm"},
+                          kProgramFolder);
+        window.show();
+        std::vector<QWidget*> texts;
+        for (QLabel* label : window.findChildren<QLabel*>()) {
+            if (!label->text().isEmpty()) {
+                texts.push_back(label);
+            }
+        }
+        for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+            texts.push_back(button);
+        }
+        ASSERT_FALSE(texts.empty());
+        for (QWidget* text : texts) {
+            // A label draws on what is behind it unless it fills its own
+            // background.
+            const QWidget* behind = text;
+            while (!behind->autoFillBackground() && behind->parentWidget() != nullptr &&
+                   qobject_cast<const QAbstractButton*>(behind) == nullptr) {
+                behind = behind->parentWidget();
+            }
+            const QColor foreground = text->palette().color(text->foregroundRole());
+            const QColor background = behind->palette().color(behind->backgroundRole());
+            EXPECT_GE(Contrast(foreground, background), 3.0)
+                << text->objectName().toStdString() << " " << foreground.name().toStdString()
+                << " on " << background.name().toStdString();
+        }
+    }
+    QApplication::setPalette(saved);
+}
+
+// No caption, option or label of the main window is cut at the desktop's
+// usual font sizes.
+TEST(MainWindowLook, TextsFitAtTenAndElevenPoints) {
+    for (const double points : {10.0, 11.0}) {
+        SCOPED_TRACE(points);
+        const testing::ApplicationFontSize size(points);
+        testing::RecordingMessageBoxes messages;
+        HelpViewer help{testing::FindFileIgnoringCase};
+        testing::MemorySettingsStore settings;
+        testing::ScriptedFileDialogs fileDialogs;
+        std::vector<std::string> wordLog;
+        testing::RecordingWordFactory words{wordLog};
+        OccupationTable occupations;
+        MainWindow window(messages, help, MainWindow::Calls{[](bool) {}},
+                          MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"},
+                          MainWindow::ScoringParts{words, occupations, "Report.dotm"},
+                          kProgramFolder);
+        window.show();
+        EXPECT_EQ(testing::ClippedTexts(window), std::vector<std::string>{});
+    }
+}
+
 TEST_F(MainWindowTest, ToolbarButtonsInOrderWithKeysAndTooltips) {
     const QList<QAction*> buttons = window.toolbar().actions();
     ASSERT_EQ(buttons.size(), 3);
@@ -378,12 +470,20 @@ TEST_F(MainWindowTest, ExitFromTheMenuTheShortcutAndTheToolbar) {
 }
 
 TEST_F(MainWindowTest, HelpCommandsOpenTheirTopics) {
-    window.move(100, 120);
+    window.move(0, 0);
     window.show();
     window.ToolbarButton(QStringLiteral("Help")).trigger();
     ASSERT_NE(help.Window(), nullptr);
-    // The help window opens centred over the main window.
-    EXPECT_EQ(help.Window()->geometry().center(), window.geometry().center());
+    // The help window opens centred over the main window (with room on the
+    // screen around it; else as near as the screen allows).
+    const QRect screen = window.screen()->availableGeometry();
+    QRect centred(QPoint(), help.Window()->size());
+    centred.moveCenter(window.geometry().center());
+    centred.moveLeft(std::clamp(centred.left(), screen.left(),
+                                std::max(screen.left(), screen.right() - centred.width() + 1)));
+    centred.moveTop(std::clamp(centred.top(), screen.top(),
+                               std::max(screen.top(), screen.bottom() - centred.height() + 1)));
+    EXPECT_EQ(help.Window()->geometry(), centred);
     EXPECT_TRUE(
         help.Window()->Browser().toPlainText().startsWith(QLatin1String("Getting Started\n")));
     window.HelpItem().trigger();

@@ -11,6 +11,7 @@
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_pointer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_fits.h"
 #include "ui/notice.h"
 #include "ui/splash_screen.h"
 
@@ -136,6 +137,16 @@ class NoticeTest : public ::testing::Test {
     testing::RecordingMessageBoxes messages;
     RecordingClose close;
 };
+
+// The captions fit their buttons at the desktop's usual font sizes.
+TEST_F(NoticeTest, TextsFitAtTenAndElevenPoints) {
+    for (const double points : {10.0, 11.0}) {
+        SCOPED_TRACE(points);
+        const testing::ApplicationFontSize size(points);
+        const auto notice = Make();
+        EXPECT_EQ(testing::ClippedTexts(*notice), std::vector<std::string>{});
+    }
+}
 
 TEST_F(NoticeTest, StartIsUsableOnlyAfterTheSecondNoticeWasShown) {
     folder.Write("User Agreement.rtf", kUserAgreementRtf);
