@@ -25,6 +25,19 @@ QStringList NameFilters(const QString& filter) {
     return filters;
 }
 
+namespace {
+
+// The dialog's name filters from `filter`, the first one selected.
+void SetNameFilters(QFileDialog& dialog, const QString& filter) {
+    const QStringList filters = NameFilters(filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) {
+        dialog.selectNameFilter(filters.front());
+    }
+}
+
+}  // namespace
+
 std::optional<QString> QtFileDialogs::ChooseFileToOpen(QWidget& owner, const QString& title,
                                                        const QString& filter,
                                                        const QString& initialFolder) {
@@ -32,11 +45,7 @@ std::optional<QString> QtFileDialogs::ChooseFileToOpen(QWidget& owner, const QSt
     dialog.setObjectName(QStringLiteral("OpenFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = NameFilters(filter);
-    dialog.setNameFilters(filters);
-    if (!filters.isEmpty()) {
-        dialog.selectNameFilter(filters.front());
-    }
+    SetNameFilters(dialog, filter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -63,11 +72,7 @@ std::optional<QString> QtFileDialogs::ChooseFileToSave(QWidget& owner, const QSt
     dialog.setObjectName(QStringLiteral("SaveFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = NameFilters(filter);
-    dialog.setNameFilters(filters);
-    if (!filters.isEmpty()) {
-        dialog.selectNameFilter(filters.front());
-    }
+    SetNameFilters(dialog, filter);
     dialog.selectFile(initialPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

@@ -311,6 +311,24 @@ TEST_F(MainWindowTest, MnemonicsAndAccessibleNames) {
     }
 }
 
+// A main window of its own, made while the application's font or palette
+// is set for a test of its look.
+struct LookedAtMainWindow {
+    testing::RecordingMessageBoxes messages;
+    HelpViewer help{testing::FindFileIgnoringCase};
+    testing::MemorySettingsStore settings;
+    testing::ScriptedFileDialogs fileDialogs;
+    std::vector<std::string> wordLog;
+    testing::RecordingWordFactory words{wordLog};
+    OccupationTable occupations;
+    MainWindow window{messages,
+                      help,
+                      MainWindow::Calls{[](bool) {}},
+                      MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"},
+                      MainWindow::ScoringParts{words, occupations, "Report.dotm"},
+                      kProgramFolder};
+};
+
 // The relative luminance contrast of two colours (1 to 21).
 double Contrast(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {
@@ -338,17 +356,8 @@ TEST(MainWindowLook, ReadableInADarkTheme) {
     dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
     QApplication::setPalette(dark);
     {
-        testing::RecordingMessageBoxes messages;
-        HelpViewer help{testing::FindFileIgnoringCase};
-        testing::MemorySettingsStore settings;
-        testing::ScriptedFileDialogs fileDialogs;
-        std::vector<std::string> wordLog;
-        testing::RecordingWordFactory words{wordLog};
-        OccupationTable occupations;
-        MainWindow window(messages, help, MainWindow::Calls{[](bool) {}},
-                          MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"},
-                          MainWindow::ScoringParts{words, occupations, "Report.dotm"},
-                          kProgramFolder);
+        LookedAtMainWindow looked;
+        MainWindow& window = looked.window;
         window.show();
         std::vector<QWidget*> texts;
         for (QLabel* label : window.findChildren<QLabel*>()) {
@@ -384,17 +393,8 @@ TEST(MainWindowLook, TextsFitAtTenAndElevenPoints) {
     for (const double points : {10.0, 11.0}) {
         SCOPED_TRACE(points);
         const testing::ApplicationFontSize size(points);
-        testing::RecordingMessageBoxes messages;
-        HelpViewer help{testing::FindFileIgnoringCase};
-        testing::MemorySettingsStore settings;
-        testing::ScriptedFileDialogs fileDialogs;
-        std::vector<std::string> wordLog;
-        testing::RecordingWordFactory words{wordLog};
-        OccupationTable occupations;
-        MainWindow window(messages, help, MainWindow::Calls{[](bool) {}},
-                          MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"},
-                          MainWindow::ScoringParts{words, occupations, "Report.dotm"},
-                          kProgramFolder);
+        LookedAtMainWindow looked;
+        MainWindow& window = looked.window;
         window.show();
         EXPECT_EQ(testing::ClippedTexts(window), std::vector<std::string>{});
     }
