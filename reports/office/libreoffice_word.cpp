@@ -1007,10 +1007,16 @@ std::string PrintFilePath(const std::string& base, const std::string& title) {
 
 }  // namespace
 
-void LibreOfficeWord::PrintOut() {
+void LibreOfficeWord::PrintOut(const std::string& printerName) {
     impl_->Guard([&] {
         auto& document = impl_->Active();
         const Reference<css::view::XPrintable> printable(document.model, UNO_QUERY_THROW);
+        // The document keeps the printer it was made with (the default) unless
+        // told another one by name.
+        if (!printerName.empty()) {
+            printable->setPrinter(
+                office::Properties({{"Name", Any(office::ToOUString(printerName))}}));
+        }
         if (!impl_->options.printToFile.empty()) {
             const auto file = PrintFilePath(impl_->options.printToFile, document.title);
             std::error_code ec;

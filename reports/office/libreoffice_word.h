@@ -102,7 +102,7 @@ class LibreOfficeWord : public WordApplication {
     void ExportPdf(const std::string& path) override;
     // Prints to the system's default printer, or to the options' file.
     // Without a printer: office_errors::kPrinterError.
-    void PrintOut() override;
+    void PrintOut(const std::string& printer) override;
     void CloseActiveDocument() override;
 
     void EnableFirstMenu() override;
@@ -177,7 +177,7 @@ class LibreOfficeWordOnDemand : public WordApplication {
     void EndKeyLineExtend() override;
     void SaveAs(const std::string& fileName) override;
     void ExportPdf(const std::string& path) override;
-    void PrintOut() override;
+    void PrintOut(const std::string& printer) override;
     void CloseActiveDocument() override;
     void EnableFirstMenu() override;
     void Activate() override;
