@@ -48,10 +48,10 @@
 #include <vector>
 
 #include "base/message_box.h"
+#include "base/printers.h"
 #include "examinee/loading.h"
 #include "occupations/occupation_table.h"
 #include "reports/pdf_joiner.h"
-#include "reports/printers.h"
 #include "reports/scoring_run_window.h"
 #include "reports/word.h"
 

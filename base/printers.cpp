@@ -1,4 +1,4 @@
-#include "reports/printers.h"
+#include "base/printers.h"
 
 #include <algorithm>
 
