@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -160,6 +162,18 @@ TEST_F(MainWindowTest, ThePdfCheckBoxesLieBelowTheOutputsAndShowWhole) {
     EXPECT_EQ(window.CombinedPdfCheckBox().text(),
               QStringLiteral("Also make one PDF of all reports"));
     EXPECT_DOUBLE_EQ(window.CombinedPdfCheckBox().font().pointSizeF(), 9.6);
+    // Below them the "Printer" caption, then its choice, whole in the frame.
+    const QComboBox& printer = window.PrinterComboBox();
+    const auto* caption = frame.findChild<QLabel*>(QStringLiteral("PrinterLabel"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("Print&er"));
+    EXPECT_EQ(caption->buddy(), &printer);
+    EXPECT_EQ(printer.parentWidget(), &frame);
+    EXPECT_GE(caption->geometry().top(), window.CombinedPdfCheckBox().geometry().bottom());
+    EXPECT_GE(printer.geometry().top(), caption->geometry().bottom());
+    EXPECT_GE(printer.height(), printer.sizeHint().height());
+    EXPECT_TRUE(frame.contentsRect().contains(caption->geometry()));
+    EXPECT_TRUE(frame.contentsRect().contains(printer.geometry()));
     EXPECT_LE(frame.geometry().right(), window.centralWidget()->width());
     EXPECT_LE(window.BeginProfilingButton().geometry().top(),
               window.overallProgress().geometry().top());
