@@ -54,6 +54,7 @@
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/thePathSettings.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
@@ -1043,6 +1044,16 @@ void LibreOfficeWord::PrintOut(const std::string& printerName) {
                             "this computer, or choose an output option without printing.");
         }
         printable->print(office::Properties({{"Wait", Any(true)}}));
+    });
+}
+
+std::string LibreOfficeWord::SaveAsFolderUrl() {
+    return impl_->Guard([&] {
+        const Reference<css::beans::XPropertySet> paths(
+            css::util::thePathSettings::get(impl_->remoteContext), UNO_QUERY_THROW);
+        rtl::OUString work;
+        paths->getPropertyValue("Work") >>= work;
+        return office::ToUtf8(work);
     });
 }
 

@@ -503,7 +503,7 @@ TEST(LibreOfficeWord, TextsTypedTogetherArriveWhole) {
 
 TEST(LibreOfficeWord, ABareFileNameIsSavedInTheFolderHandedOverThroughTransfer) {
     TempDir temp;
-    const auto reports = temp.path() / "reports";
+    const auto reports = temp.path() / "Reports 3b";
     const auto working = temp.path() / "working";
     fs::create_directories(reports);
     fs::create_directories(working);
@@ -515,7 +515,11 @@ TEST(LibreOfficeWord, ABareFileNameIsSavedInTheFolderHandedOverThroughTransfer) 
     word.Run("OnOpen");
     word.AddTextProperty("Transfer");
     word.SetProperty("Transfer", reports.string() + "/");
+    EXPECT_NE(word.SaveAsFolderUrl(), office::FileUrl(reports));
     word.Run("ChangeDirectoryToSaveIn");
+    // The office's Save As dialog, as a user who saves a viewed report meets
+    // it, starts in the report folder too.
+    EXPECT_EQ(word.SaveAsFolderUrl(), office::FileUrl(reports));
     word.SaveAs("a.doc");
     word.SaveAs((temp.path() / "b.doc").string());
     // "ResetSettings" puts back the folder that was current at "OnOpen".
