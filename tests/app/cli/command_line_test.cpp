@@ -603,33 +603,22 @@ TEST(ScoreCommand, HelpDescribesEveryOption) {
     EXPECT_EQ(run.status, cli::kExitOk);
     EXPECT_EQ(run.err, "");
     for (const char* text :
-         {"Usage: zorv score [options] FILE",
-          "--json PATH",
-          "--csv PATH",
-          "--occupations PATH",
-          "--output",
-          "--report-folder DIR",
-          "--select",
-          "--quiet",
-          "--pdf",
-          "--combine PATH",
-          "--printer NAME",
-          "--version",
-          "--help",
+         {"Usage: zorv score [options] FILE", "--json PATH", "--csv PATH", "--occupations PATH",
+          "--output", "--report-folder DIR", "--select", "--quiet", "--pdf", "--combine PATH",
+          "--version", "--help",
           "Exit status:\n"
           "  0  the file was read (and every selected examinee's report was finished)\n"
           "  1  wrong usage, or an output that cannot be written\n"
           "  2  the file cannot be read\n"
           "  3  the occupations database cannot be used\n"
           "  4  a selected examinee's report was not finished (cancelled or failed)\n",
-          "zorv score exams.dat ",
-          "zorv score exams.dat --json results.json",
-          "zorv score exams.dat --output save",
-          "zorv score exams.dat --output print",
+          "zorv score exams.dat ", "zorv score exams.dat --json results.json",
+          "zorv score exams.dat --output save", "zorv score exams.dat --output print",
           "zorv score exams.dat --output save --pdf",
           "zorv score exams.dat --output print --combine class.pdf"}) {
         EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
+    EXPECT_NE(run.out.find("--printer NAME"), std::string::npos) << run.out;
     // Short enough to read on one screen of a terminal.
     EXPECT_LT(std::count(run.out.begin(), run.out.end(), '\n'), 60) << run.out;
 }
