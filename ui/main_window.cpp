@@ -572,7 +572,12 @@ std::optional<ScoringRunResult> MainWindow::BeginProfilingClick() {
         auto& files = savedReports_[examinee.uniqueId];
         files.insert(files.end(), examinee.savedFiles.begin(), examinee.savedFiles.end());
     }
-    if (!result.examinees.empty()) {
+    // A run refused before its first examinee (no printer, no combined PDF)
+    // has said why in its one message: no summary follows it.
+    const bool reached =
+        std::any_of(result.examinees.begin(), result.examinees.end(),
+                    [](const ExamineeReport& examinee) { return examinee.reached; });
+    if (reached) {
         const auto summary = SummarizeRun(result, Output(), ReportFolder());
         const bool openFolder = calls_.showRunSummary ? calls_.showRunSummary(*this, summary)
                                                       : ShowRunSummaryDialog(*this, summary);
