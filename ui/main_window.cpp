@@ -379,7 +379,7 @@ void MainWindow::BuildPrinterChoice() {
     auto* caption = Place(new QLabel(tr("Print&er"), optionsFrame_), "PrinterLabel",
                           TwipsRect(390, 3300, 3300, 255));
     printerComboBox_ = Place(new QComboBox(optionsFrame_), "PrinterComboBox",
-                             TwipsRect(390, 3570, kRightColumnWidth - 630, 330));
+                             TwipsRect(390, 3555, kRightColumnWidth - 630, 360));
     caption->setBuddy(printerComboBox_);
     for (QWidget* control : std::initializer_list<QWidget*>{caption, printerComboBox_}) {
         control->setFont(ControlFont());

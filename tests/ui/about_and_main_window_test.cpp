@@ -392,7 +392,9 @@ TEST_F(MainWindowTest, ExitFromTheMenuTheShortcutAndTheToolbar) {
 }
 
 TEST_F(MainWindowTest, HelpCommandsOpenTheirTopics) {
-    window.move(100, 120);
+    // High enough on the offscreen platform's 800 x 600 screen that the help
+    // window, centred, is not pushed back onto it.
+    window.move(100, 20);
     window.show();
     window.ToolbarButton(QStringLiteral("Help")).trigger();
     ASSERT_NE(help.Window(), nullptr);
