@@ -392,9 +392,9 @@ TEST_F(MainWindowTest, ExitFromTheMenuTheShortcutAndTheToolbar) {
 }
 
 TEST_F(MainWindowTest, HelpCommandsOpenTheirTopics) {
-    // High enough on the offscreen platform's 800 x 600 screen that the help
-    // window, centred, is not pushed back onto it.
-    window.move(100, 20);
+    // Placed so that the help window, centred over it, fits the offscreen
+    // platform's 800 x 600 screen and is not pushed back onto it.
+    window.move(40, 20);
     window.show();
     window.ToolbarButton(QStringLiteral("Help")).trigger();
     ASSERT_NE(help.Window(), nullptr);
