@@ -138,8 +138,8 @@ class TimedWord : public zorv::WordApplication {
     void SetTitle(const std::string& title) override {
         accounts_.Time("fill", [&] { word_->SetTitle(title); });
     }
-    void PrintOut() override {
-        accounts_.Time("other", [&] { word_->PrintOut(); });
+    void PrintOut(const std::string& printer) override {
+        accounts_.Time("other", [&] { word_->PrintOut(printer); });
     }
     void CloseActiveDocument() override {
         accounts_.Time("quit", [&] { word_->CloseActiveDocument(); });

@@ -208,6 +208,7 @@ class Run {
     void SaveReport(WordApplication& word, Turn& turn);
     void SavePdf(WordApplication& word, Turn& turn);
     void MakeCombinedPart(WordApplication& word, Turn& turn);
+    bool PrinterReady();
     bool ClaimCombinedPdf();
     void WriteCombinedPdf();
     void CloseEveryDocument();
@@ -251,7 +252,7 @@ ScoringRunResult Run::Go() {
     if (!StartOfRun()) {
         return std::move(result_);
     }
-    if (!ClaimCombinedPdf()) {
+    if (!PrinterReady() || !ClaimCombinedPdf()) {
         EndOfRun();
         return std::move(result_);
     }
@@ -585,8 +586,8 @@ void Run::AddOutputSteps(std::vector<Step>& steps, Turn& turn) {
                                       Status(turn, run_texts::kPrintingFile),
                                       CancellationCheck(),
                                       WithWord(turn,
-                                               [&turn](WordApplication& word) {
-                                                   word.PrintOut();
+                                               [this, &turn](WordApplication& word) {
+                                                   word.PrintOut(choice_.Printer());
                                                    turn.printed = true;
                                                    turn.report->printed = true;
                                                }),
@@ -714,6 +715,22 @@ void Run::MakeCombinedPart(WordApplication& word, Turn& turn) {
             .string();
     word.ExportPdf(path);
     turn.combinedPart = path;
+}
+
+// Without the printer a printing run would fill every report only to fail
+// printing each one: one message instead, before any instance starts.
+bool Run::PrinterReady() {
+    const auto output = choice_.Output();
+    if (setup_.printers == nullptr ||
+        (output != ReportOutput::Print && output != ReportOutput::PrintSave)) {
+        return true;
+    }
+    const auto printer = choice_.Printer();
+    if (PrinterAvailable(*setup_.printers, printer)) {
+        return true;
+    }
+    messages_.Show(run_texts::NoPrinterMessage(printer));
+    return false;
 }
 
 // Claims the combined PDF's file before any report is made, so that a name

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "base/message_box.h"
+#include "base/printers.h"
 #include "examinee/loading.h"
 #include "occupations/occupation_table.h"
 #include "reports/pdf_joiner.h"
@@ -108,6 +109,10 @@ struct ScoringRunSetup {
     std::string reportTemplateName;
     // When set, the run also makes the combined PDF.
     std::optional<CombinedPdfRequest> combinedPdf = std::nullopt;
+    // The printers; when set, a run whose output prints first checks that
+    // the chosen printer is there, and without it shows one message and
+    // makes no report.  Null: nothing is checked (printing into files).
+    const PrinterList* printers = nullptr;
     // The clock the estimate of the time left reads; empty: the steady
     // clock.
     std::function<std::chrono::steady_clock::time_point()> clock = {};

@@ -181,6 +181,17 @@ Message CombinedPdfNotPossibleMessage(std::string_view path, std::string_view wh
                             "': " + std::string(why) + "  No report was made.");
 }
 
+Message NoPrinterMessage(std::string_view printer) {
+    const std::string what = printer.empty()
+                                 ? "There is no printer to print the score reports on."
+                                 : "The printer '" + std::string(printer) + "' is not available.";
+    return ErrorMessage(kNoPrinterTitle,
+                        what +
+                            "  Set up a printer for this computer or choose another one, "
+                            "or choose an output option without printing.  No report was "
+                            "made.");
+}
+
 Message CombinedPdfFailedMessage(std::string_view path, std::string_view description) {
     return ErrorMessage(kCombinedPdfFailedTitle,
                         "The combined PDF '" + std::string(path) +

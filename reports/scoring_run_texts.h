@@ -108,6 +108,10 @@ Message NoCombinedPdfMessage();
 inline constexpr std::string_view kCombinedPdfNotPossibleTitle = "Combined PDF Cannot Be Written";
 Message CombinedPdfNotPossibleMessage(std::string_view path, int error);
 Message CombinedPdfNotPossibleMessage(std::string_view path, std::string_view why);
+// A run that prints finds no default printer (`printer` empty) or not the
+// printer it names: it makes no report.
+inline constexpr std::string_view kNoPrinterTitle = "No Printer";
+Message NoPrinterMessage(std::string_view printer);
 // Joining the reports failed; `description` says why.
 inline constexpr std::string_view kCombinedPdfFailedTitle = "Combined PDF Was Not Written";
 Message CombinedPdfFailedMessage(std::string_view path, std::string_view description);

@@ -80,21 +80,30 @@ class ReportChoice {
     // Whether each saved report is also exported as a PDF beside its .doc,
     // under the same name ("ID.pdf"); only outputs that save read it.
     virtual bool AlsoSavePdf() const { return false; }
+    // The printer that outputs that print use, by name; empty: the default
+    // printer.
+    virtual std::string Printer() const { return {}; }
 };
 
 // A choice made once for the whole run (the command line's options).
 class FixedReportChoice : public ReportChoice {
   public:
-    FixedReportChoice(ReportOutput output, std::string reportFolder, bool alsoSavePdf = false)
-        : output_(output), reportFolder_(std::move(reportFolder)), alsoSavePdf_(alsoSavePdf) {}
+    FixedReportChoice(ReportOutput output, std::string reportFolder, bool alsoSavePdf = false,
+                      std::string printer = {})
+        : output_(output),
+          reportFolder_(std::move(reportFolder)),
+          alsoSavePdf_(alsoSavePdf),
+          printer_(std::move(printer)) {}
     ReportOutput Output() const override { return output_; }
     std::string ReportFolder() const override { return reportFolder_; }
     bool AlsoSavePdf() const override { return alsoSavePdf_; }
+    std::string Printer() const override { return printer_; }
 
   private:
     ReportOutput output_;
     std::string reportFolder_;
     bool alsoSavePdf_;
+    std::string printer_;
 };
 
 // The windows around the run.  A face without them passes none, and every

@@ -98,9 +98,10 @@ class WordApplication {
     // Exports the active document as a PDF file at `path` (a bare name lands
     // where SaveAs puts it), replacing an empty file the caller made there.
     virtual void ExportPdf(const std::string& path) = 0;
-    // Prints the active document in the foreground: returns when printing has
-    // been handed over.
-    virtual void PrintOut() = 0;
+    // Prints the active document on the printer named `printer` (empty: the
+    // default printer) in the foreground: returns when printing has been
+    // handed over.
+    virtual void PrintOut(const std::string& printer) = 0;
     // Closes the active document without saving and without asking.
     virtual void CloseActiveDocument() = 0;
 

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         zorv::NoProgress progress;
         zorv::tools::FillReport(word, progress, zorv::tools::MakeSampleExaminee(), folder.string());
         word.SaveAs("000482913.doc");
-        word.PrintOut();
+        word.PrintOut("");
         word.CloseActiveDocument();
         word.Quit();
     } catch (const zorv::ZorvError& error) {

@@ -161,9 +161,12 @@ int main(int argc, char** argv) {
     zorv::QtFileDialogs fileDialogs;
     NoWordProcessor noWordProcessor;
     const zorv::OccupationTable noOccupations;
-    zorv::ui::MainWindow main(
-        messageBoxes, help, {stayOpen}, {settings, fileDialogs, ""},
-        {noWordProcessor, noOccupations, std::string(zorv::kReportTemplateName)}, programFolder);
+    // The "Printer" choice shows one printer, the same on every machine.
+    const zorv::FixedPrinterList printers({"Office Printer"}, "Office Printer");
+    zorv::ui::MainWindow main(messageBoxes, help, {stayOpen}, {settings, fileDialogs, ""},
+                              {noWordProcessor, noOccupations,
+                               std::string(zorv::kReportTemplateName), nullptr, &printers},
+                              programFolder);
     const QString folder = QDir::homePath() + QStringLiteral("/examinees");
     main.reportFolderField().setText(folder);
     main.StatusPanel().setText(folder + QStringLiteral("/spring.dat"));

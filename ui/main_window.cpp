@@ -46,9 +46,13 @@ namespace {
 // the right-hand column (the folder button, the frame, "Create Score
 // Reports") wider.
 constexpr int kPdfOptionsHeight = 960;
+// Below them, the "Printer" caption and its choice make the frame taller
+// again, and the window with it.
+constexpr int kPrinterChoiceHeight = 660;
+constexpr int kOptionsGrowth = kPdfOptionsHeight + kPrinterChoiceHeight;
 constexpr int kRightColumnGrowth = 1770;
 constexpr int kWindowWidth = 8520 + kRightColumnGrowth;
-constexpr int kWindowHeight = 7164 + kPdfOptionsHeight;
+constexpr int kWindowHeight = 7164 + kOptionsGrowth;
 constexpr int kRightColumnWidth = 2055 + kRightColumnGrowth;
 
 QFont ControlFont() {
@@ -90,6 +94,7 @@ class MainWindowRunRoles : public RunProgress, public ReportChoice, public RunWi
     ReportOutput Output() const override { return window_.Output(); }
     std::string ReportFolder() const override { return window_.ReportFolder(); }
     bool AlsoSavePdf() const override { return window_.AlsoSavePdf(); }
+    std::string Printer() const override { return window_.Printer(); }
 
     // The windows around the run.
     void ShowCancelWindow() override { window_.ShowCancelWindow(); }
@@ -143,6 +148,7 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls
     BuildControls(area);
     BuildStatusBar(area);
     BuildPdfOptions();
+    BuildPrinterChoice();
     ConnectSelectionTools();
     setFixedSize(Px(kWindowWidth), Px(kWindowHeight) + menuBar()->sizeHint().height());
 
@@ -238,12 +244,12 @@ void MainWindow::BuildControls(QWidget* area) {
     connect(selectFolder_, &QPushButton::clicked, this, [this] { SelectFolderClick(); });
 
     examineeList_->setParent(area);
-    Place(examineeList_, "MList1", TwipsRect(240, 1905, 5655, 2655 + kPdfOptionsHeight));
+    Place(examineeList_, "MList1", TwipsRect(240, 1905, 5655, 2655 + kOptionsGrowth));
     examineeList_->setAccessibleName(tr("Examinees"));
 
     const QFont controlFont = ControlFont();
     auto* options = Place(new QGroupBox(tr("Options"), area), "OptionsFrame",
-                          TwipsRect(6150, 2085, kRightColumnWidth, 2535 + kPdfOptionsHeight));
+                          TwipsRect(6150, 2085, kRightColumnWidth, 2535 + kOptionsGrowth));
     optionsFrame_ = options;
     options->setFont(controlFont);
     viewRadioButton_ = Place(new QRadioButton(tr("&View"), options), "ViewRadioButton",
@@ -256,7 +262,7 @@ void MainWindow::BuildControls(QWidget* area) {
                                   "PrintSaveRadioButton", TwipsRect(390, 1920, 1455, 255));
     viewRadioButton_->setChecked(true);
 
-    const int below = kPdfOptionsHeight;  // what lies below the list moves down
+    const int below = kOptionsGrowth;  // what lies below the list moves down
     selectAllButton_ = Place(new QPushButton(tr("Select &All"), area), "SelectAllButton",
                              TwipsRect(510, 4725 + below, 1575, 375));
     invertSelectionButton_ =
@@ -306,7 +312,7 @@ void MainWindow::BuildControls(QWidget* area) {
 
 void MainWindow::BuildStatusBar(QWidget* area) {
     statusBar_ = Place(new QStatusBar(area), "StatusBar",
-                       TwipsRect(0, 6792 + kPdfOptionsHeight, kWindowWidth, 372));
+                       TwipsRect(0, 6792 + kOptionsGrowth, kWindowWidth, 372));
     statusBar_->setSizeGripEnabled(false);
     statusPanel_ = new ElidingLabel(QString::fromUtf8(kReadyStatusText), statusBar_);
     statusPanel_->setObjectName(QStringLiteral("Status"));
@@ -366,6 +372,51 @@ void MainWindow::UpdatePdfOptions() {
     const bool saves = saveRadioButton_->isChecked() || printSaveRadioButton_->isChecked();
     savePdfCheckBox_->setEnabled(saves);
     combinedPdfCheckBox_->setEnabled(saves);
+}
+
+// "Printer": a caption and the printers to choose from below the PDF check
+// boxes, the default printer chosen unless another one was chosen before
+// (remembered in the settings store), usable with the outputs that print.
+void MainWindow::BuildPrinterChoice() {
+    auto* caption = Place(new QLabel(tr("Print&er"), optionsFrame_), "PrinterLabel",
+                          TwipsRect(390, 3300, 3300, 255));
+    printerComboBox_ = Place(new QComboBox(optionsFrame_), "PrinterComboBox",
+                             TwipsRect(390, 3555, kRightColumnWidth - 630, 360));
+    caption->setBuddy(printerComboBox_);
+    for (QWidget* control : std::initializer_list<QWidget*>{caption, printerComboBox_}) {
+        control->setFont(ControlFont());
+    }
+    printerComboBox_->setAccessibleName(tr("Printer"));
+    if (scoring_.printers != nullptr) {
+        for (const auto& name : scoring_.printers->Names()) {
+            printerComboBox_->addItem(QString::fromStdString(name));
+        }
+        const auto remembered = settings_.ReadText(kOptionsSettingsGroup, kPrinterKey, "");
+        int chosen = printerComboBox_->findText(QString::fromStdString(remembered));
+        if (chosen < 0) {
+            chosen = printerComboBox_->findText(
+                QString::fromStdString(scoring_.printers->DefaultName()));
+        }
+        printerComboBox_->setCurrentIndex(std::max(chosen, 0));
+    }
+    connect(printerComboBox_, &QComboBox::activated, this, [this] {
+        settings_.WriteText(kOptionsSettingsGroup, kPrinterKey,
+                            printerComboBox_->currentText().toStdString());
+        settings_.Flush();
+    });
+    const auto update = [this] {
+        printerComboBox_->setEnabled(printRadioButton_->isChecked() ||
+                                     printSaveRadioButton_->isChecked());
+    };
+    for (QRadioButton* option :
+         {viewRadioButton_, printRadioButton_, saveRadioButton_, printSaveRadioButton_}) {
+        connect(option, &QRadioButton::toggled, this, update);
+    }
+    update();
+}
+
+std::string MainWindow::Printer() const {
+    return printerComboBox_->currentText().toStdString();
 }
 
 // The boxes' own enabled state, not their window's: the run reads them while
@@ -514,13 +565,21 @@ std::optional<ScoringRunResult> MainWindow::BeginProfilingClick() {
     ScoringRunSetup setup{openCommand_.examineeCollection(), scoring_.occupations,
                           openCommand_.ExamineeFilePath(), appFolder_, scoring_.reportTemplateName};
     setup.combinedPdf = CombinedPdfForRun();
+    if (!scoring_.printingIntoFiles) {
+        setup.printers = scoring_.printers;
+    }
     MainWindowRunRoles roles(*this);
     auto result = ScoringRun(roles.Roles(), messageBoxes_, scoring_.wordFactory, setup);
     for (const auto& examinee : result.examinees) {
         auto& files = savedReports_[examinee.uniqueId];
         files.insert(files.end(), examinee.savedFiles.begin(), examinee.savedFiles.end());
     }
-    if (!result.examinees.empty()) {
+    // A run refused before its first examinee (no printer, no combined PDF)
+    // has said why in its one message: no summary follows it.
+    const bool reached =
+        std::any_of(result.examinees.begin(), result.examinees.end(),
+                    [](const ExamineeReport& examinee) { return examinee.reached; });
+    if (reached) {
         const auto summary = SummarizeRun(result, Output(), ReportFolder());
         const bool openFolder = calls_.showRunSummary ? calls_.showRunSummary(*this, summary)
                                                       : ShowRunSummaryDialog(*this, summary);

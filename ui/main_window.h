@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +33,7 @@
 
 #include "base/cancel_flag.h"
 #include "base/message_box.h"
+#include "base/printers.h"
 #include "base/settings.h"
 #include "examinee/open_command.h"
 #include "examinee/selection_tools.h"
@@ -73,6 +75,8 @@ inline constexpr char kHelpTooltip[] = "Help to Get Started";
 inline constexpr char kOptionsSettingsGroup[] = "Options";
 inline constexpr char kSavePdfKey[] = "Also Save As PDF";
 inline constexpr char kCombinedPdfKey[] = "Also Make One PDF";
+// Where the chosen printer's name is remembered, in the same group.
+inline constexpr char kPrinterKey[] = "Printer";
 
 class CommonDialogWindow;
 
@@ -113,6 +117,12 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
         std::string reportTemplateName;
         // Joins the reports into one PDF; without it no run makes one.
         PdfJoiner* pdfJoiner = nullptr;
+        // The printers the "Printer" choice lists; without them it lists
+        // none and a run that prints is not checked.  Must outlive the
+        // window.
+        const PrinterList* printers = nullptr;
+        // Reports are printed into files: a run that prints needs no printer.
+        bool printingIntoFiles = false;
     };
 
     // `programFolder` is the program's folder as the system reports it: the
@@ -200,6 +210,9 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     // The run's combined PDF when one is asked for: "Score Reports <date and
     // time>.pdf" in the report folder, numbered when that name is taken.
     std::optional<CombinedPdfRequest> CombinedPdfForRun() const;
+    // The printer chosen in the "Printer" choice, by name; empty when the
+    // choice lists none.
+    std::string Printer() const;
     void ShowCancelWindow() { cancelScoring_.Show(); }
     void HideCancelWindow() { cancelScoring_.Hide(); }
     void UnloadCancelWindow() { cancelScoring_.Unload(); }
@@ -243,6 +256,7 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     QGroupBox& OptionsFrame() { return *optionsFrame_; }
     QCheckBox& SavePdfCheckBox() { return *savePdfCheckBox_; }
     QCheckBox& CombinedPdfCheckBox() { return *combinedPdfCheckBox_; }
+    QComboBox& PrinterComboBox() { return *printerComboBox_; }
     QPushButton& SelectAllButton() { return *selectAllButton_; }
     QPushButton& InvertSelectionButton() { return *invertSelectionButton_; }
     QPushButton& ClearAllButton() { return *clearAllButton_; }
@@ -276,6 +290,7 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     void BuildStatusBar(QWidget* area);
     void BuildPdfOptions();
     void UpdatePdfOptions();
+    void BuildPrinterChoice();
     void ConnectSelectionTools();
     void ShowHelpTopic(const char* keyword);
     void UpdateTime();
@@ -301,6 +316,7 @@ class MainWindow : public QMainWindow, public OpenCommandWindow {
     QGroupBox* optionsFrame_ = nullptr;
     QCheckBox* savePdfCheckBox_ = nullptr;
     QCheckBox* combinedPdfCheckBox_ = nullptr;
+    QComboBox* printerComboBox_ = nullptr;
     QPushButton* selectAllButton_ = nullptr;
     QPushButton* invertSelectionButton_ = nullptr;
     QPushButton* clearAllButton_ = nullptr;

@@ -47,6 +47,7 @@ struct ScoreOptions {
     bool quiet = false;
     bool pdf = false;         // --pdf: a PDF beside each saved report
     std::string combinePath;  // --combine: one PDF of the whole run
+    std::string printer;      // --printer: empty, the default printer
 };
 
 std::string FormatScore(double score) {
@@ -274,6 +275,39 @@ int CheckPdfOptions(const ScoreOptions& options, std::optional<ReportOutput> out
     return kExitOk;
 }
 
+// --printer goes with the outputs that print.  An output that prints needs
+// its printer (the default one without --printer) among those listed, when
+// they can be listed: without it no report could be printed, so nothing is
+// started.  Writes why not and returns kExitUsage, or returns kExitOk.
+int CheckPrinter(const ScoreOptions& options, std::optional<ReportOutput> output,
+                 const CommandLineEdges& edges, std::ostream& err) {
+    const bool prints = output == ReportOutput::Print || output == ReportOutput::PrintSave;
+    if (!options.printer.empty() && !prints) {
+        err << "zorv score: --printer needs --output print or printsave.\n";
+        return kExitUsage;
+    }
+    if (!prints || !edges.printers) {
+        return kExitOk;
+    }
+    const auto printers = edges.printers();
+    if (PrinterAvailable(*printers, options.printer)) {
+        return kExitOk;
+    }
+    if (options.printer.empty()) {
+        err << "zorv score: there is no printer to print the reports on; set up a printer, "
+               "or choose an output without printing.\n";
+        return kExitUsage;
+    }
+    err << "zorv score: --printer: there is no printer '"
+        << EscapeControlCharacters(options.printer) << "'";
+    const auto names = printers->Names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        err << (i == 0 ? "; the printers are: " : ", ") << EscapeControlCharacters(names[i]);
+    }
+    err << ".\n";
+    return kExitUsage;
+}
+
 ScoreRequest ReadScoreRequest(const ScoreOptions& options, const CommandLineEdges& edges,
                               std::ostream& err) {
     ScoreRequest request;
@@ -285,6 +319,10 @@ ScoreRequest ReadScoreRequest(const ScoreOptions& options, const CommandLineEdge
         return request;
     }
     if (const int status = CheckPdfOptions(options, request.output, err); status != kExitOk) {
+        request.status = status;
+        return request;
+    }
+    if (const int status = CheckPrinter(options, request.output, edges, err); status != kExitOk) {
         request.status = status;
         return request;
     }
@@ -419,6 +457,7 @@ ReportsMade MakeReports(const ScoreOptions& options, const ScoreRequest& request
     reports.selection = request.selection;
     reports.examineeFile = AbsolutePath(options.file);
     reports.pdf = options.pdf;
+    reports.printer = options.printer;
     if (!options.combinePath.empty()) {
         reports.combinedPdf = AbsolutePath(options.combinePath);
         reports.pdfJoiner = request.pdfJoiner.get();
@@ -641,6 +680,10 @@ int RunScoreCommand(int argc, const char* const* argv, std::ostream& out, std::o
                     "Also put every report, in order, into one new\nPDF, a bookmark per examinee "
                     "(not with view)")
         ->type_name("PATH");
+    score
+        .add_option("--printer", options.printer,
+                    "The printer to print on (default: the default\nprinter)")
+        ->type_name("NAME");
     score
         .add_option("--select", options.select,
                     "The examinees to make reports for: all (the\ndefault) or IDs separated by "

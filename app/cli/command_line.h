@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "base/printers.h"
 #include "reports/pdf_joiner.h"
 #include "reports/word.h"
 
@@ -29,6 +30,9 @@ struct CommandLineEdges {
     std::function<std::unique_ptr<WordFactory>()> wordFactory;
     // Makes the joiner of --combine's PDF; without it --combine is refused.
     std::function<std::unique_ptr<PdfJoiner>()> pdfJoiner;
+    // Lists the printers that an output that prints is checked against;
+    // without it (printing into files) any --printer is taken as it is.
+    std::function<std::unique_ptr<PrinterList>()> printers;
     // The width of the terminal that `err` writes to, 0 when it is none: the
     // run's progress is then written as plain lines.
     int errTerminalColumns = 0;

@@ -317,7 +317,8 @@ ReportsMade RunReports(const ReportRequest& request, const std::vector<std::stri
     }
 
     TextRunProgress progress(display);
-    const FixedReportChoice choice(request.output, request.reportFolder, request.pdf);
+    const FixedReportChoice choice(request.output, request.reportFolder, request.pdf,
+                                   request.printer);
     RunMessages messages(display.err, progress);
     const InterruptAsCancel interrupt;
     ReportsMade made;

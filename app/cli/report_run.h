@@ -111,6 +111,7 @@ struct ReportRequest {
     std::vector<std::string> selection;  // IDs; empty: every accepted record
     std::string examineeFile;            // as given
     bool pdf = false;                    // a PDF beside each saved report
+    std::string printer;                 // by name; empty: the default printer
     // The run's combined PDF (a new file), and its joiner; none when empty.
     std::string combinedPdf;
     PdfJoiner* pdfJoiner = nullptr;

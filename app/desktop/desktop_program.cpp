@@ -214,7 +214,8 @@ int RunDesktopProgram(int argc, char** argv,
                 messageBoxes, *helpViewer, ui::MainWindow::Calls{parts.closeApplication},
                 ui::MainWindow::OpenParts{*parts.settings, fileDialogs, state.appFolder},
                 ui::MainWindow::ScoringParts{*parts.wordFactory, *parts.occupations,
-                                             state.reportTemplateName, parts.pdfJoiner.get()},
+                                             state.reportTemplateName, parts.pdfJoiner.get(),
+                                             parts.printers.get(), parts.printingIntoFiles},
                 programFolder);
             runCancelFlag = &mainWindow->CancelRequestFlag();
             mainWindow->Load();

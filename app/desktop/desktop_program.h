@@ -9,6 +9,7 @@
 
 #include "base/message_box.h"
 #include "base/pointer.h"
+#include "base/printers.h"
 #include "base/settings.h"
 #include "occupations/occupation_table.h"
 #include "reports/pdf_joiner.h"
@@ -39,6 +40,10 @@ struct DesktopParts {
     std::unique_ptr<WordFactory> wordFactory;
     // Joins a run's reports into one PDF; may be null (no combined PDF).
     std::unique_ptr<PdfJoiner> pdfJoiner;
+    // The printers the main window offers; may be null (none offered).
+    std::unique_ptr<PrinterList> printers;
+    // Reports are printed into files: a run that prints needs no printer.
+    bool printingIntoFiles = false;
     // Configures the engine, opens the occupations database and loads the
     // occupation table.
     std::function<void(const std::string& databasePath)> openDatabase;

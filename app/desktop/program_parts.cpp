@@ -8,6 +8,7 @@
 #include "app/desktop/desktop_program.h"
 #include "app/desktop/single_instance.h"
 #include "app/qt/qt_pointer.h"
+#include "app/qt/qt_printers.h"
 #include "app/qt/qt_settings_store.h"
 #include "base/close_application.h"
 #include "base/file_routines.h"
@@ -87,8 +88,10 @@ DesktopParts MakeProgramParts(DesktopServices& services) {
     // office that keeps the run waiting.
     officeOptions.cancelRequested = services.runCancelRequested;
     officeOptions.whileWaiting = services.processEvents;
+    parts.printingIntoFiles = !officeOptions.printToFile.empty();
     parts.wordFactory = std::make_unique<LibreOfficeWordFactory>(std::move(officeOptions));
     parts.pdfJoiner = std::make_unique<QpdfJoiner>();
+    parts.printers = std::make_unique<QtPrinterList>();
     parts.openDatabase = [state](const std::string& path) {
         std::string appFolder;
         SetAppFolder(appFolder);

@@ -54,6 +54,7 @@
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/thePathSettings.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
@@ -1007,10 +1008,16 @@ std::string PrintFilePath(const std::string& base, const std::string& title) {
 
 }  // namespace
 
-void LibreOfficeWord::PrintOut() {
+void LibreOfficeWord::PrintOut(const std::string& printerName) {
     impl_->Guard([&] {
         auto& document = impl_->Active();
         const Reference<css::view::XPrintable> printable(document.model, UNO_QUERY_THROW);
+        // The document keeps the printer it was made with (the default) unless
+        // told another one by name.
+        if (!printerName.empty()) {
+            printable->setPrinter(
+                office::Properties({{"Name", Any(office::ToOUString(printerName))}}));
+        }
         if (!impl_->options.printToFile.empty()) {
             const auto file = PrintFilePath(impl_->options.printToFile, document.title);
             std::error_code ec;
@@ -1037,6 +1044,16 @@ void LibreOfficeWord::PrintOut() {
                             "this computer, or choose an output option without printing.");
         }
         printable->print(office::Properties({{"Wait", Any(true)}}));
+    });
+}
+
+std::string LibreOfficeWord::SaveAsFolderUrl() {
+    return impl_->Guard([&] {
+        const Reference<css::beans::XPropertySet> paths(
+            css::util::thePathSettings::get(impl_->remoteContext), UNO_QUERY_THROW);
+        rtl::OUString work;
+        paths->getPropertyValue("Work") >>= work;
+        return office::ToUtf8(work);
     });
 }
 

@@ -100,14 +100,20 @@ class LibreOfficeWord : public WordApplication {
     // Through the office's PDF export; a name is placed as SaveAs places it,
     // and fails as SaveAs fails.
     void ExportPdf(const std::string& path) override;
-    // Prints to the system's default printer, or to the options' file.
-    // Without a printer: office_errors::kPrinterError.
-    void PrintOut() override;
+    // Prints on the printer named (set on the document by name), else on the
+    // system's default printer, or into the options' file.  Without a
+    // printer: office_errors::kPrinterError.
+    void PrintOut(const std::string& printer) override;
     void CloseActiveDocument() override;
 
     void EnableFirstMenu() override;
     void Activate() override;
     void Maximize() override;
+
+    // The folder the office's Save As dialog starts in (its work folder), as
+    // the file URL the office holds; "ChangeDirectoryToSaveIn" makes it the
+    // report folder.
+    std::string SaveAsFolderUrl();
 
     // For tests and diagnostics: the processes of this office (launcher and
     // office) while it runs, and its instance folder.
@@ -177,7 +183,7 @@ class LibreOfficeWordOnDemand : public WordApplication {
     void EndKeyLineExtend() override;
     void SaveAs(const std::string& fileName) override;
     void ExportPdf(const std::string& path) override;
-    void PrintOut() override;
+    void PrintOut(const std::string& printer) override;
     void CloseActiveDocument() override;
     void EnableFirstMenu() override;
     void Activate() override;

@@ -108,8 +108,8 @@ void LibreOfficeWordOnDemand::ExportPdf(const std::string& path) {
     Office().ExportPdf(path);
 }
 
-void LibreOfficeWordOnDemand::PrintOut() {
-    Office().PrintOut();
+void LibreOfficeWordOnDemand::PrintOut(const std::string& printer) {
+    Office().PrintOut(printer);
 }
 void LibreOfficeWordOnDemand::CloseActiveDocument() {
     Office().CloseActiveDocument();

@@ -39,6 +39,7 @@
 #include <com/sun/star/util/DateTime.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XRefreshable.hpp>
+#include <com/sun/star/util/thePathSettings.hpp>
 #include <ctime>
 #include <map>
 
@@ -329,6 +330,16 @@ void LibreOfficeWord::Impl::RunMacro(const std::string& name) {
                                      "for the reports.");
              }
              impl.saveFolder = fs::absolute(transfer, ec);
+             // A viewed report saved by the user through the office's Save
+             // As dialog is offered the report folder too: the dialog starts
+             // in the office's work folder (this instance's own profile).
+             auto workFolder = impl.saveFolder->lexically_normal();
+             if (!workFolder.has_filename()) {
+                 workFolder = workFolder.parent_path();  // no trailing "/" in the office's path
+             }
+             const Reference<css::beans::XPropertySet> paths(
+                 css::util::thePathSettings::get(impl.remoteContext), UNO_QUERY_THROW);
+             paths->setPropertyValue("Work", Any(office::ToOUString(office::FileUrl(workFolder))));
          }},
         // The report no longer names the template, so opening it later never
         // offers to bring the template's styles in.

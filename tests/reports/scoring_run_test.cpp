@@ -95,6 +95,7 @@ struct Harness {
     std::string appFolder = "/opt/zorv";
     const std::string examineeFile = "/data/exams.dat";
     std::optional<CombinedPdfRequest> combinedPdf;
+    const PrinterList* printers = nullptr;
 
     // One list row per record, marked where `marks` says so.
     void Load(std::vector<std::string> lines, const std::vector<bool>& marks) {
@@ -123,6 +124,7 @@ struct Harness {
         ScoringRunSetup setup{examinees, occupations, examineeFile, appFolder, "Report.dotm"};
         setup.combinedPdf = combinedPdf;
         setup.clock = clock;
+        setup.printers = printers;
         return ScoringRun(window.Roles(), messages, words, setup);
     }
 
@@ -449,6 +451,68 @@ TEST_F(ScoringRunTest, PrintOnlyPrints) {
     EXPECT_EQ(CountStartingWith("word1 SaveAs"), 0u);
     EXPECT_TRUE(result.examinees[0].printed);
     EXPECT_EQ(Marks(), std::vector<bool>{false});
+}
+
+// A run that prints checks its printer before anything else: without it, one
+// message, no instance, no file claimed, every mark kept.  A run that does
+// not print, or one with no printer list (printing into files), is not held.
+TEST(ScoringRun, APrintingRunWithoutItsPrinterMakesNoReport) {
+    const FixedPrinterList none({}, "");
+    const FixedPrinterList two({"Office", "Hall"}, "Office");
+    const std::string noPrinterText =
+        "There is no printer to print the score reports on.  Set up a printer for this "
+        "computer or choose another one, or choose an output option without printing.  No "
+        "report was made.";
+    const std::string goneText =
+        "The printer 'Lab' is not available.  Set up a printer for this computer or choose "
+        "another one, or choose an output option without printing.  No report was made.";
+    struct Case {
+        std::string name;
+        ReportOutput output;
+        const PrinterList* printers;
+        std::string printer;
+        std::string message;  // empty: the run prints, on `printed`
+        std::string printed;
+    };
+    const std::vector<Case> cases = {
+        {"print, no printer", ReportOutput::Print, &none, "", noPrinterText, ""},
+        {"print and save, no printer", ReportOutput::PrintSave, &none, "", noPrinterText, ""},
+        {"a named printer that is gone", ReportOutput::Print, &two, "Lab", goneText, ""},
+        {"the default printer", ReportOutput::Print, &two, "", "", "word1 PrintOut"},
+        {"a named printer", ReportOutput::PrintSave, &two, "Hall", "", "word1 PrintOut Hall"},
+        {"printing into files", ReportOutput::Print, nullptr, "Lab", "", "word1 PrintOut Lab"},
+        {"saving needs no printer", ReportOutput::Save, &none, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        RecordingPdfJoiner joiner;
+        h.LoadMarked(Records(2));
+        h.window.output = c.output;
+        h.window.printer = c.printer;
+        h.printers = c.printers;
+        const auto combined = h.reportFolder.path() / "All.pdf";
+        h.combinedPdf = CombinedPdfRequest{&joiner, combined.string(), false};
+        h.RunScoring();
+        if (!c.message.empty()) {
+            ASSERT_EQ(h.messages.shown.size(), 1u);
+            EXPECT_EQ(h.messages.shown[0].title, "No Printer");
+            EXPECT_EQ(h.messages.shown[0].icon, MessageIcon::Error);
+            EXPECT_EQ(h.messages.shown[0].text, c.message);
+            EXPECT_EQ(h.words.created, 0);
+            EXPECT_EQ(h.Marks(), (std::vector<bool>{true, true}));
+            EXPECT_EQ(h.window.scoreButton, true);
+            EXPECT_TRUE(h.window.mainEnabled);
+            EXPECT_FALSE(fs::exists(combined));
+            continue;
+        }
+        EXPECT_TRUE(h.messages.shown.empty());
+        EXPECT_EQ(h.Marks(), (std::vector<bool>{false, false}));
+        if (!c.printed.empty()) {
+            EXPECT_EQ(h.Count(c.printed), 1u);
+        }
+        EXPECT_EQ(h.CountStartingWith("word1 PrintOut"), c.printed.empty() ? 0u : 1u);
+    }
 }
 
 // Each failure at a chosen call of the first examinee's instance, handled by

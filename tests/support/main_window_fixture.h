@@ -62,7 +62,8 @@ class MainWindowFixture : public ::testing::Test {
                      },
                      [this](const std::string& shown) { openedFolders.push_back(shown); }},
                  ui::MainWindow::OpenParts{settings, fileDialogs, kTestAppFolder},
-                 ui::MainWindow::ScoringParts{words, occupations, kTestReportTemplate, &joiner},
+                 ui::MainWindow::ScoringParts{words, occupations, kTestReportTemplate, &joiner,
+                                              &printers},
                  QString::fromLatin1(ZORV_PROGRAM_DIR)) {}
 
     // Writes the lines as an examinee file in the test's folder and returns
@@ -113,6 +114,9 @@ class MainWindowFixture : public ::testing::Test {
     std::vector<std::string> wordLog;
     RecordingWordFactory words{wordLog};
     RecordingPdfJoiner joiner;
+    // What the "Printer" choice lists when the window is made; the run checks
+    // the printer against it as it stands then.
+    FixedPrinterList printers{{"Office Printer", "Hall Printer"}, "Hall Printer"};
     // Empty unless a test fills it; the window reads it when a run starts.
     OccupationTable occupations;
     ui::MainWindow window;

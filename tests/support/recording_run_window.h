@@ -25,6 +25,7 @@ class RecordingRunWindow : public RunProgress, public ReportChoice, public RunWi
     ReportOutput output = ReportOutput::Save;
     std::string reportFolder;
     bool alsoSavePdf = false;
+    std::string printer;
 
     double overall = 0;
     double examinee = 0;
@@ -101,6 +102,7 @@ class RecordingRunWindow : public RunProgress, public ReportChoice, public RunWi
     ReportOutput Output() const override { return output; }
     std::string ReportFolder() const override { return reportFolder; }
     bool AlsoSavePdf() const override { return alsoSavePdf; }
+    std::string Printer() const override { return printer; }
     void ShowCancelWindow() override { SetCancelWindow("shown"); }
     void HideCancelWindow() override { SetCancelWindow("hidden"); }
     void UnloadCancelWindow() override { SetCancelWindow("unloaded"); }

@@ -137,7 +137,9 @@ class RecordingWord : public WordApplication {
         }
         return places;
     }
-    void PrintOut() override { Record("PrintOut"); }
+    void PrintOut(const std::string& printer) override {
+        Record(printer.empty() ? "PrintOut" : "PrintOut " + printer);
+    }
     void CloseActiveDocument() override {
         Record("CloseActiveDocument");
         NeedDocument();

@@ -40,7 +40,7 @@ class ScriptedWord : public WordApplication {
     void ExportPdf(const std::string&) override { Unexpected(); }
     void SetTitle(const std::string&) override { Unexpected(); }
     std::vector<BookmarkPlace> Bookmarks() override { return ContractBookmarks(); }
-    void PrintOut() override { Unexpected(); }
+    void PrintOut(const std::string& /*printer*/) override { Unexpected(); }
     void CloseActiveDocument() override { Unexpected(); }
     void EnableFirstMenu() override { Unexpected(); }
     void Activate() override { Unexpected(); }

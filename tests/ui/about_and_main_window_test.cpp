@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -116,7 +118,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Vocarra® Aptivane Scoring Program"));
-    EXPECT_EQ(window.centralWidget()->size(), QSize(686, 542));
+    EXPECT_EQ(window.centralWidget()->size(), QSize(686, 586));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window.ViewRadioButton().isChecked());
@@ -124,16 +126,16 @@ TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
     EXPECT_EQ(window.PrintSaveRadioButton().text(), QStringLiteral("P&rint && Save"));
     EXPECT_FALSE(window.BeginProfilingButton().isEnabled());
     EXPECT_EQ(window.BeginProfilingButton().text(), QStringLiteral("Crea&te Score Reports"));
-    EXPECT_EQ(window.BeginProfilingButton().geometry(), QRect(410, 402, 255, 81));
+    EXPECT_EQ(window.BeginProfilingButton().geometry(), QRect(410, 446, 255, 81));
     EXPECT_EQ(window.SelectFolder().text(), QStringLiteral("Select Fol&der Where to Save Reports"));
     EXPECT_TRUE(window.reportFolderField().isReadOnly());
-    EXPECT_EQ(window.examineeList().geometry(), QRect(16, 127, 377, 241));
+    EXPECT_EQ(window.examineeList().geometry(), QRect(16, 127, 377, 285));
     EXPECT_TRUE(window.overallProgress().isHidden());
     EXPECT_TRUE(window.examineeProgress().isHidden());
-    EXPECT_EQ(window.overallProgress().geometry(), QRect(0, 491, 686, 15));
+    EXPECT_EQ(window.overallProgress().geometry(), QRect(0, 535, 686, 15));
     EXPECT_EQ(window.StatusPanel().text(), QStringLiteral("Ready"));
     EXPECT_TRUE(window.CountPanel().isHidden());
-    EXPECT_EQ(window.StatusBar().geometry(), QRect(0, 517, 686, 25));
+    EXPECT_EQ(window.StatusBar().geometry(), QRect(0, 561, 686, 25));
     EXPECT_EQ(window.SelectAllButton().font().family(), window.FindTextBox().font().family());
     EXPECT_DOUBLE_EQ(window.SelectAllButton().font().pointSizeF(), 9.6);
     EXPECT_EQ(OpenCalls(), 0u);
@@ -144,7 +146,7 @@ TEST_F(MainWindowTest, StartsWithItsControlsAsLaidOut) {
 // the window.
 TEST_F(MainWindowTest, ThePdfCheckBoxesLieBelowTheOutputsAndShowWhole) {
     const QGroupBox& frame = window.OptionsFrame();
-    EXPECT_EQ(frame.geometry(), QRect(410, 139, 255, 233));
+    EXPECT_EQ(frame.geometry(), QRect(410, 139, 255, 277));
     const std::vector<QAbstractButton*> lines = {
         &window.ViewRadioButton(),      &window.PrintRadioButton(), &window.SaveRadioButton(),
         &window.PrintSaveRadioButton(), &window.SavePdfCheckBox(),  &window.CombinedPdfCheckBox()};
@@ -163,6 +165,18 @@ TEST_F(MainWindowTest, ThePdfCheckBoxesLieBelowTheOutputsAndShowWhole) {
     EXPECT_EQ(window.CombinedPdfCheckBox().text(),
               QStringLiteral("Also make one PDF of all reports"));
     EXPECT_DOUBLE_EQ(window.CombinedPdfCheckBox().font().pointSizeF(), 9.6);
+    // Below them the "Printer" caption, then its choice, whole in the frame.
+    const QComboBox& printer = window.PrinterComboBox();
+    const auto* caption = frame.findChild<QLabel*>(QStringLiteral("PrinterLabel"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("Print&er"));
+    EXPECT_EQ(caption->buddy(), &printer);
+    EXPECT_EQ(printer.parentWidget(), &frame);
+    EXPECT_GE(caption->geometry().top(), window.CombinedPdfCheckBox().geometry().bottom());
+    EXPECT_GE(printer.geometry().top(), caption->geometry().bottom());
+    EXPECT_GE(printer.height(), printer.sizeHint().height());
+    EXPECT_TRUE(frame.contentsRect().contains(caption->geometry()));
+    EXPECT_TRUE(frame.contentsRect().contains(printer.geometry()));
     EXPECT_LE(frame.geometry().right(), window.centralWidget()->width());
     EXPECT_LE(window.BeginProfilingButton().geometry().top(),
               window.overallProgress().geometry().top());

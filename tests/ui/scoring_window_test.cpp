@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -508,6 +509,94 @@ TEST_F(ScoringWindowTest, BarsShowLongRangesScaledAndKeepTheRunsValues) {
 // The PDF check boxes reach the run only with an output that saves: a PDF
 // beside each report, and one PDF of the run named after its date and time
 // in the report folder.
+// The "Printer" choice lists the printers with the default chosen, is usable
+// with the outputs that print, and is remembered; the printer chosen reaches
+// each print.
+TEST_F(ScoringWindowTest, ThePrinterChoiceListsThePrintersAndReachesTheRun) {
+    QComboBox& choice = window.PrinterComboBox();
+    ASSERT_EQ(choice.count(), 2);
+    EXPECT_EQ(choice.itemText(0), QStringLiteral("Office Printer"));
+    EXPECT_EQ(choice.itemText(1), QStringLiteral("Hall Printer"));
+    EXPECT_EQ(choice.currentText(), QStringLiteral("Hall Printer"));
+    const struct {
+        QRadioButton* option;
+        bool enabled;
+    } outputs[] = {{&window.PrintRadioButton(), true},
+                   {&window.SaveRadioButton(), false},
+                   {&window.PrintSaveRadioButton(), true},
+                   {&window.ViewRadioButton(), false}};
+    EXPECT_FALSE(choice.isEnabled());
+    for (const auto& output : outputs) {
+        output.option->click();
+        SCOPED_TRACE(output.option->objectName().toStdString());
+        EXPECT_EQ(choice.isEnabled(), output.enabled);
+    }
+
+    // Chosen as the user does (Alt+E opens nothing here, so by the list's
+    // own activation): remembered at once.
+    window.PrintRadioButton().click();
+    choice.setCurrentIndex(0);
+    emit choice.activated(0);
+    EXPECT_EQ(settings.ReadText("Options", "Printer", ""), "Office Printer");
+    OpenAndMark(2, {0, 1});
+    const auto result = window.BeginProfilingClick();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->EveryExamineeFinished());
+    const auto prints = [&](const std::string& printer) {
+        return std::count_if(wordLog.begin(), wordLog.end(), [&](const std::string& call) {
+            const auto at = call.find(" PrintOut");
+            return at != std::string::npos && call.substr(at) == " PrintOut" + printer;
+        });
+    };
+    EXPECT_EQ(prints(" Office Printer"), 2);
+    EXPECT_EQ(prints(""), 0);
+
+    // The next start shows the printer remembered; one that has gone since
+    // gives way to the default.
+    MainWindow next(messages, help, MainWindow::Calls{[](bool) {}},
+                    MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"},
+                    MainWindow::ScoringParts{words, occupations, "Report.dotm", nullptr, &printers},
+                    QString::fromLatin1(ZORV_PROGRAM_DIR));
+    EXPECT_EQ(next.PrinterComboBox().currentText(), QStringLiteral("Office Printer"));
+    const FixedPrinterList others({"Lab Printer", "Hall Printer"}, "Hall Printer");
+    MainWindow moved(messages, help, MainWindow::Calls{[](bool) {}},
+                     MainWindow::OpenParts{settings, fileDialogs, "/opt/zorv"},
+                     MainWindow::ScoringParts{words, occupations, "Report.dotm", nullptr, &others},
+                     QString::fromLatin1(ZORV_PROGRAM_DIR));
+    EXPECT_EQ(moved.PrinterComboBox().currentText(), QStringLiteral("Hall Printer"));
+}
+
+// Without a printer a run that prints says so once and starts nothing: no
+// word processor, every mark kept.  Saving alone goes on as before.
+TEST_F(ScoringWindowTest, APrintingRunWithoutAPrinterSaysSoOnceAndStartsNothing) {
+    OpenAndMark(2, {0, 1});
+    printers = FixedPrinterList({}, "");
+    window.PrintSaveRadioButton().click();
+    window.PrinterComboBox().clear();
+    window.BeginProfilingClick();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "No Printer");
+    EXPECT_EQ(messages.shown[0].text,
+              "There is no printer to print the score reports on.  Set up a printer for this "
+              "computer or choose another one, or choose an output option without printing.  No "
+              "report was made.");
+    EXPECT_EQ(words.created, 0);
+    EXPECT_EQ(Marks(), "xx");
+    EXPECT_TRUE(runSummaries.empty());
+    ExpectStateAfterRun(true);
+
+    window.SaveRadioButton().click();
+    words.onCall = [&](int, RecordingWord&, const std::string& call) {
+        if (call.rfind("SaveAs ", 0) == 0) {
+            std::ofstream(folder.path() / call.substr(7)) << call;
+        }
+    };
+    const auto saved = window.BeginProfilingClick();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(saved->EveryExamineeFinished());
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
 TEST_F(ScoringWindowTest, ThePdfCheckBoxesReachTheRunWithTheOutputsThatSave) {
     OpenAndMark(2, {0, 1});
     words.onCall = [&](int, RecordingWord&, const std::string& call) {

@@ -79,7 +79,7 @@ TEST_F(SelectionWindowTest, TheListShowsThreeColumnsAndHidesTheKey) {
     EXPECT_TRUE(List().isColumnHidden(3));
     EXPECT_EQ(List().columnWidth(0), 65);
     EXPECT_EQ(List().columnWidth(1), 95);
-    EXPECT_EQ(List().geometry(), QRect(16, 127, 377, 241));
+    EXPECT_EQ(List().geometry(), QRect(16, 127, 377, 285));
     EXPECT_EQ(List().objectName(), QStringLiteral("MList1"));
     EXPECT_EQ(model.index(4, 2).data().toString(), QString::fromUtf8("Jose Muñoz"));
     EXPECT_EQ(model.index(4, 1).data().toString(), QStringLiteral("000000005"));

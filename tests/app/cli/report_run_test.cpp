@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "app/cli/command_line.h"
 #include "base/error.h"
+#include "base/printers.h"
 #include "examinee/record_layout.h"
 #include "tests/support/database_fixtures.h"
 #include "tests/support/recording_pdf_joiner.h"
@@ -71,6 +74,8 @@ struct Harness {
     testing::RecordingWordFactory words{log};
     testing::RecordingPdfJoiner joiner;
     bool canJoin = true;
+    // The printers the command line is given; none: printing into files.
+    std::optional<FixedPrinterList> printers;
     testing::TempDir dir;
     int columns = 0;
 
@@ -100,6 +105,9 @@ struct Harness {
         }
         if (canJoin) {
             edges.pdfJoiner = [this] { return std::make_unique<BorrowedJoiner>(joiner); };
+        }
+        if (printers) {
+            edges.printers = [this] { return std::make_unique<FixedPrinterList>(*printers); };
         }
         edges.errTerminalColumns = columns;
         std::ostringstream out;
@@ -267,6 +275,81 @@ TEST(ScoreReports, SavesTheSelectedExamineesIntoTheFilesFolder) {
         << run.err;
     EXPECT_NE(run.err.find("[2 of 2  99%] Finished processing Mary J. Smith\n"), std::string::npos);
     EXPECT_EQ(h.words.alive, 0);
+}
+
+// An output that prints needs its printer before anything starts; printing
+// into files (no printer list) takes any name.  --printer reaches each print.
+TEST(ScoreReports, ThePrinterIsCheckedBeforeAnyOfficeStarts) {
+    const FixedPrinterList none({}, "");
+    const FixedPrinterList two({"Office", "Hall"}, "Office");
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::optional<FixedPrinterList> printers;
+        std::string err;      // a usage error: standard error ends with it
+        std::string printed;  // otherwise: each report's print call
+    };
+    const std::vector<Case> cases = {
+        {"no printer",
+         {"--output", "print"},
+         none,
+         "zorv score: there is no printer to print the reports on; set up a printer, or choose "
+         "an output without printing.\n",
+         ""},
+        {"no printer to print after saving",
+         {"--output", "printsave"},
+         none,
+         "zorv score: there is no printer to print the reports on; set up a printer, or choose "
+         "an output without printing.\n",
+         ""},
+        {"an unknown printer",
+         {"--output", "print", "--printer", "Lab"},
+         two,
+         "zorv score: --printer: there is no printer 'Lab'; the printers are: Office, Hall.\n",
+         ""},
+        {"a printer without printing",
+         {"--output", "save", "--printer", "Hall"},
+         two,
+         "zorv score: --printer needs --output print or printsave.\n",
+         ""},
+        {"the default printer", {"--output", "print"}, two, "", "PrintOut"},
+        {"a printer by name",
+         {"--output", "printsave", "--printer", "Hall"},
+         two,
+         "",
+         "PrintOut Hall"},
+        {"any name when printing into files",
+         {"--output", "print", "--printer", "Lab"},
+         std::nullopt,
+         "",
+         "PrintOut Lab"},
+        {"saving needs no printer", {"--output", "save"}, none, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.printers = c.printers;
+        auto args = c.options;
+        args.insert(args.begin(), ThreeExaminees(h.dir));
+        const auto run = h.Score(args);
+        if (!c.err.empty()) {
+            EXPECT_EQ(run.status, cli::kExitUsage);
+            ASSERT_GE(run.err.size(), c.err.size()) << run.err;
+            EXPECT_EQ(run.err.substr(run.err.size() - c.err.size()), c.err);
+            EXPECT_EQ(h.words.created, 0);
+            continue;
+        }
+        EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+        const auto prints = std::count_if(h.log.begin(), h.log.end(), [](const std::string& s) {
+            return s.find(" PrintOut") != std::string::npos;
+        });
+        const auto asked = std::count_if(h.log.begin(), h.log.end(), [&](const std::string& s) {
+            return !c.printed.empty() && s.size() > c.printed.size() &&
+                   s.compare(s.find(' ') + 1, std::string::npos, c.printed) == 0;
+        });
+        EXPECT_EQ(prints, c.printed.empty() ? 0 : 3);
+        EXPECT_EQ(asked, prints);
+    }
 }
 
 TEST(ScoreReports, WithoutOutputThereIsNoReportField) {

@@ -127,6 +127,38 @@ TEST(ZorvExecutable, UnknownSubcommandsAndOptionsAreUsageErrors) {
     EXPECT_FALSE(fs::exists(dir.path() / "offices"));
 }
 
+// Without a print server there is no printer (Qt's print support asks
+// CUPS): an output that prints is refused before anything is read or any
+// office started.  Printing into files needs no printer.
+TEST(ZorvExecutable, WithoutAPrinterAPrintingRunStartsNothing) {
+    const testing::TempDir dir;
+    auto environment = NoDisplay(dir);
+    environment["CUPS_SERVER"] = (dir.path() / "no-cups.sock").string();
+    environment["ZORV_PRINT_TO_FILE"] = std::nullopt;
+    const auto file = dir.Write("exams.dat", "");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {{"--output", "printsave"},
+         "zorv score: there is no printer to print the reports on; set up a printer, or choose "
+         "an output without printing.\n"},
+        {{"--output", "print", "--printer", "Lab"},
+         "zorv score: --printer: there is no printer 'Lab'.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::vector<std::string> arguments = {ZORV_BINARY, "score", file};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto observed = RunWatched(arguments, environment);
+        EXPECT_EQ(observed.run.status, 1);
+        EXPECT_EQ(observed.run.out, "");
+        EXPECT_EQ(observed.run.err, c.err);
+        EXPECT_EQ(observed.descendants, std::set<std::string>());
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "offices"));
+}
+
 // The version and the help need neither a display nor an office.
 TEST(ZorvExecutable, VersionAndHelpStartNothing) {
     const testing::TempDir dir;

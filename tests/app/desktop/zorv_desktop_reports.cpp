@@ -165,14 +165,14 @@ class WatchedWord : public zorv::WordApplication {
     void ExportPdf(const std::string& path) override { real_->ExportPdf(path); }
     void SetTitle(const std::string& title) override { real_->SetTitle(title); }
     std::vector<zorv::BookmarkPlace> Bookmarks() override { return real_->Bookmarks(); }
-    void PrintOut() override {
+    void PrintOut(const std::string& printer) override {
         std::error_code ec;
         if (!watch.lastSaved.empty() && fs::file_size(watch.lastSaved, ec) > 0 && !ec) {
             watch.printedWhileSaved.push_back(watch.lastSaved);
         } else {
             watch.printedUnsaved.push_back(watch.lastSaved);
         }
-        real_->PrintOut();
+        real_->PrintOut(printer);
     }
     void CloseActiveDocument() override { real_->CloseActiveDocument(); }
     void EnableFirstMenu() override { real_->EnableFirstMenu(); }

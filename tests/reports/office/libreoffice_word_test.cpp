@@ -355,9 +355,10 @@ TEST(LibreOfficeWord, PrintsTheReportIntoAFile) {
     word.AddDocument(TemplatePath("Report.dot"));
     NoProgress progress;
     tools::FillReport(word, progress, tools::MakeSampleExaminee(), temp.path().string());
-    // The same report twice: a file of its own each time, none replaced.
-    word.PrintOut();
-    word.PrintOut();
+    // The same report twice: a file of its own each time, none replaced; a
+    // printer named (one the office does not know) still prints into the file.
+    word.PrintOut("");
+    word.PrintOut("Zorv Test Printer");
     const auto first = temp.path() / "printed - 000482913.pdf";
     const auto second = temp.path() / "printed - 000482913 - 1.pdf";
     EXPECT_FALSE(fs::exists(options.printToFile));
@@ -380,9 +381,12 @@ TEST(LibreOfficeWord, PrintingWithoutAPrinterFails) {
     options.printToFile.clear();
     LibreOfficeWord word(options);
     word.AddDocument(TemplatePath("Report.dot"));
-    ExpectError([&] { word.PrintOut(); }, office_errors::kPrinterError,
-                "There is no printer to print the report on.  Set up a printer for this "
-                "computer, or choose an output option without printing.");
+    for (const std::string printer : {"", "Zorv Test Printer"}) {
+        SCOPED_TRACE(printer);
+        ExpectError([&] { word.PrintOut(printer); }, office_errors::kPrinterError,
+                    "There is no printer to print the report on.  Set up a printer for this "
+                    "computer, or choose an output option without printing.");
+    }
 }
 
 TEST(LibreOfficeWord, KillingTheOfficeWhileFillingGivesAWordIsGoneNumber) {
@@ -499,7 +503,7 @@ TEST(LibreOfficeWord, TextsTypedTogetherArriveWhole) {
 
 TEST(LibreOfficeWord, ABareFileNameIsSavedInTheFolderHandedOverThroughTransfer) {
     TempDir temp;
-    const auto reports = temp.path() / "reports";
+    const auto reports = temp.path() / "Reports 3b";
     const auto working = temp.path() / "working";
     fs::create_directories(reports);
     fs::create_directories(working);
@@ -511,7 +515,11 @@ TEST(LibreOfficeWord, ABareFileNameIsSavedInTheFolderHandedOverThroughTransfer) 
     word.Run("OnOpen");
     word.AddTextProperty("Transfer");
     word.SetProperty("Transfer", reports.string() + "/");
+    EXPECT_NE(word.SaveAsFolderUrl(), office::FileUrl(reports));
     word.Run("ChangeDirectoryToSaveIn");
+    // The office's Save As dialog, as a user who saves a viewed report meets
+    // it, starts in the report folder too.
+    EXPECT_EQ(word.SaveAsFolderUrl(), office::FileUrl(reports));
     word.SaveAs("a.doc");
     word.SaveAs((temp.path() / "b.doc").string());
     // "ResetSettings" puts back the folder that was current at "OnOpen".

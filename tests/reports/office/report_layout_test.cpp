@@ -87,7 +87,7 @@ TEST(ReportLayout, AZoneTableAtTheFootOfAPageMovesWhole) {
             fill(3, second);
             word.AddDocument(std::string(ZORV_PROGRAM_DIR) + "/Report.dotm");
             tools::FillReport(word, progress, examinee, dir.path().string());
-            word.PrintOut();
+            word.PrintOut("");
             word.CloseActiveDocument();
             ++made;
         }
