@@ -128,8 +128,8 @@ case "$mode" in
     install_packages
     build_release
     log "Making the Debian package in build/package"
-    mkdir -p "$ROOT/build/package"
-    (cd "$ROOT/build/release" && cpack -G DEB -B "$ROOT/build/package")
+    # The package preset (CMakePresets.json) packs the release build.
+    cpack --preset package
     ls "$ROOT"/build/package/zorv_*.deb
     ;;
   *)
