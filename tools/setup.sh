@@ -40,8 +40,8 @@ PACKAGES=(
   libqpdf-dev qpdf
   # Making and checking the Debian package: dpkg-shlibdeps, the desktop-entry,
   # software-centre metadata and package checkers, man to render the man page,
-  # and file to tell a stripped program
-  dpkg-dev desktop-file-utils appstream lintian man-db file
+  # file to tell a stripped program, and bash-completion to try the completion
+  dpkg-dev desktop-file-utils appstream lintian man-db file bash-completion
 )
 
 JOBS="$(nproc 2>/dev/null || echo 2)"

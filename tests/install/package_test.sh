@@ -72,7 +72,25 @@ appstreamcli validate --no-net --explain "$root/usr/share/metainfo/com.vocarra.z
   fail "appstreamcli validate"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/com.vocarra.zorv.svg" ] || fail "no icon"
 [ -f "$root/usr/share/bash-completion/completions/zorv" ] || fail "no bash completion"
-bash -n "$root/usr/share/bash-completion/completions/zorv" || fail "the completion is no bash"
+# The completion, as bash-completion loads it, completing a few lines.
+completions="$(bash -c '
+  source /usr/share/bash-completion/bash_completion
+  source "$1"
+  for line in "zorv s" "zorv score --ou" "zorv score --output p" "zorv check-template --h"; do
+    read -r -a COMP_WORDS <<<"$line"
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE="$line"
+    COMP_POINT=${#line}
+    COMPREPLY=()
+    _zorv
+    echo "$line: ${COMPREPLY[*]}"
+  done' completion "$root/usr/share/bash-completion/completions/zorv")"
+expected="zorv s: score
+zorv score --ou: --output
+zorv score --output p: print printsave
+zorv check-template --h: --help"
+[ "$completions" = "$expected" ] || fail "the completion gives
+$completions"
 MANWIDTH=80 man -l "$root/usr/share/man/man1/zorv.1.gz" | grep -q "check-template" ||
   fail "man -l does not render the page"
 
