@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QRect>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -378,7 +380,10 @@ TEST_F(MainWindowTest, ExitFromTheMenuTheShortcutAndTheToolbar) {
 }
 
 TEST_F(MainWindowTest, HelpCommandsOpenTheirTopics) {
-    window.move(100, 120);
+    // Across the screen's middle, so that the help window, wider than the
+    // main window, is not moved back onto a small test screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.move(screen.center().x() - window.width() / 2, 120);
     window.show();
     window.ToolbarButton(QStringLiteral("Help")).trigger();
     ASSERT_NE(help.Window(), nullptr);
