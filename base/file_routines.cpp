@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "base/general_utility.h"
+#include "base/program_folders.h"
 
 namespace zorv {
 namespace {
@@ -58,13 +59,7 @@ std::string AppFolderOf(const fs::path& executable) {
 }
 
 void SetAppFolder(std::string& appFolder) {
-    std::error_code ec;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || executable.empty()) {
-        throw ZorvError(errors::kPathNotFound,
-                        "The folder of the program cannot be found: " + ec.message());
-    }
-    appFolder = AppFolderOf(executable);
+    appFolder = RunningProgramFolders().appFolder;
 }
 
 std::optional<fs::path> FindPathIgnoringCase(std::string_view text) {

@@ -17,7 +17,9 @@ namespace zorv {
 // AppFolder + "/" + file name is right everywhere.
 std::string AppFolderOf(const std::filesystem::path& executable);
 
-// Sets `appFolder` to the folder of the running executable.  Throws
+// Sets `appFolder` to the program's folder of the running executable: its own
+// folder when that holds the program's files, else the installed layout's
+// (RunningProgramFolders in base/program_folders.h).  Throws
 // ZorvError(76) when the system cannot tell where the executable lies.
 void SetAppFolder(std::string& appFolder);
 

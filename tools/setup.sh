@@ -7,6 +7,8 @@
 #                            save its reports in build/sample-reports
 #   tools/setup.sh test      ... then build with the sanitizers and the fuzz
 #                            targets too, and run every test in each build
+#   tools/setup.sh package   ... then make the Debian package
+#                            build/package/zorv_<version>_amd64.deb
 #
 # Safe to run again: installed packages and finished builds are reused.
 set -euo pipefail
@@ -38,6 +40,10 @@ PACKAGES=(
   # Joining a run's reports into one PDF (QPDF), and qpdf's program, with which
   # the tests read the joined file's outline
   libqpdf-dev qpdf
+  # Making and checking the Debian package: dpkg-shlibdeps, the desktop-entry,
+  # software-centre metadata and package checkers, man to render the man page,
+  # file to tell a stripped program, and bash-completion to try the completion
+  dpkg-dev desktop-file-utils appstream lintian man-db file bash-completion
 )
 
 JOBS="$(nproc 2>/dev/null || echo 2)"
@@ -120,8 +126,16 @@ case "$mode" in
     run_tests build/fuzz
     log "All tests passed"
     ;;
+  package)
+    install_packages
+    build_release
+    log "Making the Debian package in build/package"
+    # The package preset (CMakePresets.json) packs the release build.
+    cpack --preset package
+    ls "$ROOT"/build/package/zorv_*.deb
+    ;;
   *)
-    echo "usage: tools/setup.sh [build|run|test]" >&2
+    echo "usage: tools/setup.sh [build|run|test|package]" >&2
     exit 1
     ;;
 esac

@@ -21,6 +21,7 @@
 #include "base/file_replacement.h"
 #include "base/folder_routines.h"
 #include "base/general_utility.h"
+#include "base/program_folders.h"
 #include "base/report_folder.h"
 #include "reports/report_file_name.h"
 #include "reports/scores_csv.h"
@@ -122,7 +123,7 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, HelpViewer& helpViewer, Calls
       examineeList_(new ExamineeListWidget),
       fileDialogs_(open.fileDialogs),
       settings_(open.settings),
-      openCommand_(*this, messageBoxes, open.settings, open.appFolder),
+      openCommand_(*this, messageBoxes, open.settings, UserFilesFolderFor(open.appFolder)),
       selectionTools_(*examineeList_, [this](bool enabled) { EnableScoreButton(enabled); }),
       cancelScoring_(*this, messageBoxes, cancelRequested_, programFolder),
       scoring_(std::move(scoring)),
@@ -527,7 +528,7 @@ void MainWindow::SetReportFolder(const std::string& folder) {
 
 void MainWindow::SelectFolderClick() {
     const std::string start =
-        ReportFolderChooserStart(ReportFolder(), programFolder_.toStdString());
+        ReportFolderChooserStart(ReportFolder(), UserFilesFolderFor(programFolder_.toStdString()));
     const auto chosen = fileDialogs_.ChooseFolder(*this, QString::fromUtf8(kSelectFolderTitle),
                                                   QString::fromStdString(start));
     if (!chosen) {

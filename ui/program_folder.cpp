@@ -5,10 +5,16 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "base/program_folders.h"
+
 namespace zorv::ui {
 
 QString ReportedProgramFolder() {
-    return QCoreApplication::applicationDirPath();
+    // Beside the executable in a build tree, <prefix>/share/zorv when
+    // installed; the root folder's empty text is shown as "/".
+    const std::string folder =
+        LocateProgramFolders(QCoreApplication::applicationFilePath().toStdString()).appFolder;
+    return folder.empty() ? QStringLiteral("/") : QString::fromStdString(folder);
 }
 
 QString PathInFolder(const QString& folder, const QString& name) {

@@ -16,8 +16,9 @@ namespace zorv::ui {
 // tests give a stand-in.
 using FindFile = std::function<std::optional<std::string>(const std::string& path)>;
 
-// The folder of the executable as the system reports it (no trailing "/"
-// except for the root folder itself).
+// The program's folder (no trailing "/" except for the root folder itself):
+// the executable's folder as the system reports it, or the installed layout's
+// folder of program files (LocateProgramFolders).
 QString ReportedProgramFolder();
 
 // `folder` + "/" + `name`, without doubling a "/" that `folder` ends with.

@@ -23,6 +23,7 @@
 #include "base/file_replacement.h"
 #include "base/file_routines.h"
 #include "base/general_utility.h"
+#include "base/program_folders.h"
 #include "base/program_usage.h"
 #include "base/version.h"
 #include "examinee/codepage.h"
@@ -191,10 +192,14 @@ std::vector<DuplicateId> RepeatedIdsOfFile(const std::string& file) {
 
 // OccData.mdb in the program's folder, its name matched without regard to
 // case as the program's files are.
-std::string DefaultOccupationsPath() {
-    std::string appFolder;
-    SetAppFolder(appFolder);
-    const std::string path = appFolder + "/" + kOccupationsDatabaseFileName;
+// When neither the executable's folder nor the installed layout's holds the
+// program's files, `err` is told both folders looked in.
+std::string DefaultOccupationsPath(std::ostream& err) {
+    const ProgramFolders folders = RunningProgramFolders();
+    if (!folders.found) {
+        err << ProgramFilesNotFoundNote(folders);
+    }
+    const std::string path = folders.appFolder + "/" + kOccupationsDatabaseFileName;
     const auto found = FindPathIgnoringCase(path);
     return found ? found->string() : path;
 }
@@ -363,7 +368,7 @@ int LoadOccupations(OccupationsLoader& occupations, const ScoreOptions& options,
     std::string occupationsPath = options.occupationsPath;
     try {
         if (occupationsPath.empty()) {
-            occupationsPath = DefaultOccupationsPath();
+            occupationsPath = DefaultOccupationsPath(err);
         }
     } catch (const ZorvError& e) {
         err << "zorv score: " << EscapeControlCharacters(e.description()) << '\n';

@@ -20,6 +20,7 @@
 #include "base/version.h"
 #include "ui/main_window.h"
 #include "ui/notice.h"
+#include "ui/program_folder.h"
 #include "ui/program_texts.h"
 #include "ui/splash_screen.h"
 
@@ -152,6 +153,11 @@ int RunDesktopProgram(int argc, char** argv,
     QtMessageBoxes messageBoxes;
     QtFileDialogs fileDialogs;
     const QString programFolder = ui::ReportedProgramFolder();
+    // The desktop entry's name (com.vocarra.zorv.desktop) and the program's icon for
+    // every window, so that the task bar and a Wayland compositor match the
+    // windows to the launcher and show its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.vocarra.zorv"));
+    QApplication::setWindowIcon(ui::ProgramIcon(programFolder, ui::pictures::kProgramIcon));
     // The run's cancel flag, set once the main window that owns it exists.
     std::atomic<const CancelFlag*> runCancelFlag{nullptr};
     DesktopParts parts;

@@ -1,5 +1,6 @@
 #include "app/desktop/program_parts.h"
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/qt/qt_settings_store.h"
 #include "base/close_application.h"
 #include "base/file_routines.h"
+#include "base/program_folders.h"
 #include "occupations/engine_settings.h"
 #include "occupations/jet/jet_database.h"
 #include "occupations/occupations_database.h"
@@ -105,9 +107,11 @@ DesktopParts MakeProgramParts(DesktopServices& services) {
     };
     parts.occupations = &state->database.Table();
     parts.setAppFolder = [] {
-        std::string appFolder;
-        SetAppFolder(appFolder);
-        return appFolder;
+        const ProgramFolders folders = RunningProgramFolders();
+        if (!folders.found) {
+            std::cerr << ProgramFilesNotFoundNote(folders);
+        }
+        return folders.appFolder;
     };
     parts.findFile = FindFile;
     parts.settings = std::move(settings);

@@ -257,6 +257,10 @@ using office::css::uno::UNO_QUERY_THROW;
 namespace css = office::css;
 namespace fs = std::filesystem;
 
+std::string DefaultSofficePath() {
+    return ZORV_LIBREOFFICE_PROGRAM_DIR "/soffice";
+}
+
 LibreOfficeOptions LibreOfficeOptions::FromEnvironment() {
     LibreOfficeOptions options;
     options.profileRoot = office::DefaultProfileRoot();

@@ -22,10 +22,13 @@
 
 namespace zorv {
 
+// The launcher in the office's program folder that the build found.
+std::string DefaultSofficePath();
+
 struct LibreOfficeOptions {
     // The office's launcher script (it restarts the office on a fresh
     // profile's first start, which soffice.bin alone would not survive).
-    std::string soffice = "/usr/lib/libreoffice/program/soffice";
+    std::string soffice = DefaultSofficePath();
     // Where instance folders live; see office::DefaultProfileRoot.
     std::filesystem::path profileRoot;
     // When set, PrintOut prints into a PDF file instead of the printer: this

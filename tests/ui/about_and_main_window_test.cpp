@@ -6,6 +6,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRect>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
