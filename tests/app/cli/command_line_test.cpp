@@ -28,6 +28,7 @@
 #include "examinee/record_layout.h"
 #include "occupations/matching.h"
 #include "scoring/norm_tables.h"
+#include "tests/support/cli_fixtures.h"
 #include "tests/support/database_fixtures.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/temp_dir.h"
@@ -39,28 +40,9 @@ namespace {
 using nlohmann::json;
 using tools::PutField;
 
-struct Run {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// A folder of this test process's own: its settings store and its copy of an
-// occupations database (opening a database takes the file's lock).
-const testing::TempDir& ProcessFolder() {
-    static const testing::TempDir dir;
-    static const bool settingsMoved =
-        ::setenv("ZORV_SETTINGS_DIR", (dir.path() / "settings").c_str(), 1) == 0;
-    EXPECT_TRUE(settingsMoved);
-    return dir;
-}
-
-// Three occupations, in zones 1, 3 and 5.
-const std::string& ThreeOccupations() {
-    static const std::string path =
-        testing::CopyOccupationsFixture(ProcessFolder(), "three-records", "OccData.mdb");
-    return path;
-}
+using Run = testing::CliRun;
+using testing::ProcessFolder;
+using testing::ThreeOccupations;
 
 // Runs `zorv` with `args`.
 Run Zorv(std::vector<std::string> args) {

@@ -15,6 +15,7 @@
 #include "base/error.h"
 #include "base/printers.h"
 #include "examinee/record_layout.h"
+#include "tests/support/cli_fixtures.h"
 #include "tests/support/database_fixtures.h"
 #include "tests/support/recording_pdf_joiner.h"
 #include "tests/support/recording_run_window.h"
@@ -27,24 +28,11 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct Run {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-const testing::TempDir& ProcessFolder() {
-    static const testing::TempDir dir;
-    static const bool settingsMoved =
-        ::setenv("ZORV_SETTINGS_DIR", (dir.path() / "settings").c_str(), 1) == 0;
-    EXPECT_TRUE(settingsMoved);
-    return dir;
-}
+using Run = testing::CliRun;
+using testing::ProcessFolder;
 
 const std::string& Occupations() {
-    static const std::string path =
-        testing::CopyOccupationsFixture(ProcessFolder(), "three-records", "OccData.mdb");
-    return path;
+    return testing::ThreeOccupations();
 }
 
 // Hands the run the instances of a factory the test keeps.
