@@ -277,16 +277,19 @@ TEST(ParallelScoringRun, AnOfficeGoneIsRedoneForItsOwnExamineeOnly) {
 TEST(ParallelScoringRun, AFolderGoneEndsTheRunWithOneMessage) {
     Harness harness;
     const std::string third = IdOf(harness.records[2]);
+    const auto moved = harness.reportFolder.path().string() + "-moved";
     harness.onCall = [&](const std::string& word, const std::string& call) {
         if (call.rfind("SaveAs", 0) == 0 && Holds(word, third)) {
+            // Moved away at once, whatever the other job is writing there.
             std::error_code ec;
-            fs::remove_all(harness.reportFolder.path(), ec);
+            fs::rename(harness.reportFolder.path(), moved, ec);
             throw ZorvError(errors::kPathNotFound, "gone");
         }
     };
     const auto outcome = harness.Run(2);
+    fs::remove_all(moved);
     EXPECT_TRUE(outcome.stoppedByFailure);
-    ASSERT_EQ(outcome.messages.size(), 1u);
+    ASSERT_EQ(outcome.messages.size(), 1u) << ::testing::PrintToString(outcome.messages);
     EXPECT_EQ(
         harness.messages.shown.front().title,
         run_texts::ReportFolderUnusableMessage(harness.reportFolder.path().string(), "").title);
