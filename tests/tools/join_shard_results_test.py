@@ -85,6 +85,16 @@ def main():
         run = join(work / f"part-1.{kind}", work / f"part-2.{kind}")
         check(run.stdout == single, f"the {kind} join on standard output")
 
+    # The examinee file at another place on the second machine: the first
+    # file's path is kept.
+    lines = (work / "part-2.json").read_bytes().split(b"\n")
+    check(lines[1].startswith(b'  "file": '), f"the JSON's second line: {lines[1]!r}")
+    lines[1] = b'  "file": "/elsewhere/sample.dat",'
+    (work / "elsewhere-2.json").write_bytes(b"\n".join(lines))
+    run = join(work / "part-1.json", work / "elsewhere-2.json")
+    check(run.returncode == 0 and run.stdout == (work / "single.json").read_bytes(),
+          f"the join of a shard that read the file elsewhere: {run.stderr}")
+
     # What the join refuses.  A different examinee file: the sample without
     # its first line, in a run whose shard takes no examinee (no office).
     shorter = work / "shorter.dat"
