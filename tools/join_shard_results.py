@@ -73,16 +73,34 @@ RECORDS_OPEN = '  "records": ['
 RECORDS_CLOSE = "  ],"
 
 
-def parse_record_line(line, name, number):
+def record_body(line):
+    """A record line's JSON text: without its indent, comma and line end."""
     body = line[len(RECORD_INDENT):].rstrip("\n")
-    comma = body.endswith(",")
+    return body[:-1] if body.endswith(",") else body
+
+
+def parse_record(text, name, number):
     try:
-        record = json.loads(body[:-1] if comma else body)
+        record = json.loads(text)
     except json.JSONDecodeError:
         record = None
     if not isinstance(record, dict):
         raise Refusal(f"{name}:{number}: not a record of zorv score's JSON")
     return record
+
+
+# "report" is the last member of an accepted record that has one.  Inside a
+# JSON string a quote is escaped, so this text can only be the member itself.
+REPORT_MEMBER = ',"report":'
+
+
+def split_report(body):
+    """The record's text before its report, and the report's text (None when
+    it has none)."""
+    at = body.rfind(REPORT_MEMBER + "{")
+    if at < 0 or not body.endswith("}}"):
+        return body, None
+    return body[:at], body[at + len(REPORT_MEMBER):-1]
 
 
 def describe_record(record):
@@ -92,8 +110,9 @@ def describe_record(record):
     return text
 
 
-def json_made(record):
-    report = record.get("report")
+def made(report):
+    """Whether a report outcome tells of a report made: finished, or files
+    saved."""
     return isinstance(report, dict) and (report.get("finished") is True
                                          or bool(report.get("files")))
 
@@ -148,23 +167,31 @@ def join_json_record(names, lines, number):
     for name, line in zip(names[1:], lines[1:]):
         if not line.startswith(RECORD_INDENT + "{"):
             raise not_same_file(name, first, "their numbers of records differ")
-    records = [parse_record_line(line, name, number) for name, line in zip(names, lines)]
-    model = records[0]
-    bare = {key: value for key, value in model.items() if key != "report"}
-    for name, record in zip(names[1:], records[1:]):
-        if {key: value for key, value in record.items() if key != "report"} != bare:
+    bodies = [record_body(line) for line in lines]
+    splits = [split_report(body) for body in bodies]
+    if all(before == splits[0][0] for before, _ in splits):
+        # The same text before the reports: the same record, and only the
+        # small reports need reading.
+        reports = [None if text is None else parse_record(text, name, number)
+                   for name, (_, text) in zip(names, splits)]
+    else:
+        records = [parse_record(body, name, number) for name, body in zip(names, bodies)]
+        model = records[0]
+        for name, record in zip(names[1:], records[1:]):
             differing = sorted(key for key in set(model) | set(record)
                                if key != "report" and model.get(key) != record.get(key))
-            raise not_same_file(name, first,
-                                f"{describe_record(model)} differs in {listed(differing)}")
-    if not model.get("accepted"):
-        return lines[0]
-    lacking = [name for name, record in zip(names, records) if "report" not in record]
+            if differing:
+                raise not_same_file(name, first,
+                                    f"{describe_record(model)} differs in {listed(differing)}")
+        reports = [record.get("report") for record in records]
+
+    lacking = [name for name, report in zip(names, reports) if report is None]
     if lacking and len(lacking) != len(names):
         raise Refusal(f"{lacking[0]} has no report outcomes: every shard must be made with "
                       "--output")
-    makers = [index for index, record in enumerate(records) if json_made(record)]
+    makers = [index for index, report in enumerate(reports) if made(report)]
     if len(makers) > 1:
+        model = parse_record(bodies[0], first, number)
         raise Refusal(f"{describe_record(model)}: both {names[makers[0]]} and "
                       f"{names[makers[1]]} made its report; give each shard once")
     if not makers:
