@@ -18,6 +18,11 @@
 // whole runs per report; `export_s` (the office's PDF export) and `join_s`
 // (joining and writing the one PDF) are the operations themselves, timed on
 // their way through, per report.
+//
+// Jobs: seconds per report of a saving run of 12 examinees made one at a
+// time (`jobs1_s`, the reference) and with 2 and 4 jobs side by side
+// (`jobs2_s`, `jobs4_s`, and each as a share of the reference), the three
+// taking turns in one process, with the machine's `cores`.
 //   scoring_run_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
@@ -26,12 +31,14 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/close_application.h"
 #include "bench/bundled_table.h"
 #include "examinee/memory_examinee_list.h"
 #include "reports/office/libreoffice_word.h"
+#include "reports/parallel_scoring_run.h"
 #include "reports/pdf/qpdf_joiner.h"
 #include "reports/report_contract.h"
 #include "reports/scoring_run.h"
@@ -333,6 +340,63 @@ void PdfExtras(benchmark::State& state) {
     state.counters["join_s"] = Seconds(accounts.spent["join"]) / reports;
     state.counters["save_s"] = Seconds(accounts.spent["save"]) / (3 * reports);
 }
+
+constexpr int kJobsExaminees = 12;
+
+void Jobs(benchmark::State& state) {
+    const auto& table = zorv::bench::BundledOccupationTable();
+    const auto records = zorv::tools::GenerateValidRecords(kJobsExaminees, 2026);
+    std::vector<std::size_t> accepted(records.size());
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        accepted[i] = i;
+    }
+    const auto examinees = zorv::BuildExamineeCollection(records, accepted);
+    zorv::testing::TempDir temp;
+    auto options = zorv::LibreOfficeOptions::FromEnvironment();
+    options.profileRoot = temp.path() / "profiles";
+    zorv::LibreOfficeWordFactory(options).Create()->Quit();
+
+    const std::size_t jobCounts[] = {1, 2, 4};
+    Clock::duration spent[3] = {};
+    int rounds = 0;
+    for (auto _ : state) {
+        ++rounds;
+        for (std::size_t kind = 0; kind < 3; ++kind) {
+            const auto folder =
+                temp.path() / ("jobs-" + std::to_string(rounds) + "-" + std::to_string(kind));
+            fs::create_directories(folder);
+            zorv::MemoryExamineeList list;
+            for (const auto& entry : examinees.entries()) {
+                list.AddRow("x" + zorv::ExamineeListRow(entry.sheet, entry.uniqueId));
+            }
+            zorv::SilentRunProgress progress;
+            const zorv::FixedReportChoice choice(zorv::ReportOutput::Save, folder.string());
+            SilentMessageBoxes messages;
+            const zorv::ScoringRunSetup setup{examinees, table, "/bench/exams.dat",
+                                              ZORV_PROGRAM_DIR, "Report.dotm"};
+            const auto start = Clock::now();
+            const auto result = zorv::ParallelScoringRun(
+                {progress, list, choice}, messages,
+                [&] { return std::make_unique<zorv::LibreOfficeWordFactory>(options); }, setup,
+                jobCounts[kind]);
+            spent[kind] += Clock::now() - start;
+            if (!result.EveryExamineeFinished() || messages.shown != 0) {
+                state.SkipWithError("a report was not finished");
+            }
+        }
+    }
+    const double reports = static_cast<double>(rounds) * kJobsExaminees;
+    const double reference = Seconds(spent[0]) / reports;
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["jobs1_s"] = reference;
+    state.counters["jobs2_s"] = Seconds(spent[1]) / reports;
+    state.counters["jobs4_s"] = Seconds(spent[2]) / reports;
+    state.counters["jobs2_share"] = Seconds(spent[1]) / reports / reference;
+    state.counters["jobs4_share"] = Seconds(spent[2]) / reports / reference;
+}
+
+// One round of the three runs.
+BENCHMARK(Jobs)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // Three rounds of the three runs.
 BENCHMARK(PdfExtras)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();

@@ -205,6 +205,7 @@ class Run {
     Flow TakeExaminee(Turn& turn);
     Flow WaitUntilReportClosed(Turn& turn);
     void ChooseReportFileName(Turn& turn);
+    Flow ChooseReportFileNameInTurn(Turn& turn);
     void SaveReport(WordApplication& word, Turn& turn);
     void SavePdf(WordApplication& word, Turn& turn);
     void MakeCombinedPart(WordApplication& word, Turn& turn);
@@ -253,6 +254,7 @@ ScoringRunResult Run::Go() {
         return std::move(result_);
     }
     if (!PrinterReady() || !ClaimCombinedPdf()) {
+        result_.stoppedByFailure = true;
         EndOfRun();
         return std::move(result_);
     }
@@ -273,6 +275,7 @@ ScoringRunResult Run::Go() {
             break;  // the list cannot gain marks while the window is disabled
         }
         if (!ExamineeTurn(row, result_.examinees[index])) {
+            result_.stoppedByFailure = !progress_.CancelRequested();
             break;
         }
     }
@@ -562,7 +565,7 @@ void Run::AddOutputSteps(std::vector<Step>& steps, Turn& turn) {
         steps.insert(steps.end(),
                      {
                          WithWord(turn, [](WordApplication& word) { word.SetVisible(false); }),
-                         Do([this, &turn] { ChooseReportFileName(turn); }),
+                         [this, &turn] { return ChooseReportFileNameInTurn(turn); },
                          Status(turn, run_texts::kSavingFile),
                          CancellationCheck(),
                          InReportFolder(turn, WithWord(turn,
@@ -672,6 +675,20 @@ void Run::ChooseReportFileName(Turn& turn) {
         std::string(kReportFileExtension);
 }
 
+Flow Run::ChooseReportFileNameInTurn(Turn& turn) {
+    if (!setup_.chooseNameInTurn) {
+        ChooseReportFileName(turn);
+        return Flow::Next;
+    }
+    bool chosen = false;
+    setup_.chooseNameInTurn([&] {
+        ChooseReportFileName(turn);
+        chosen = true;
+    });
+    // Not chosen: the run was cancelled while the turn was awaited.
+    return chosen ? Flow::Next : Flow::EndRun;
+}
+
 void Run::SaveReport(WordApplication& word, Turn& turn) {
     const std::string plainName =
         std::string(TrimBlanks(DisplayID(sheet_.ID()))) + std::string(kReportFileExtension);
@@ -740,24 +757,8 @@ bool Run::ClaimCombinedPdf() {
     if (!request || request->joiner == nullptr || choice_.Output() == ReportOutput::View) {
         return true;
     }
-    std::string path = request->path;
     int error = 0;
-    if (request->numbered) {
-        const std::filesystem::path file(request->path);
-        const std::string folder = file.parent_path().string();
-        const std::string extension = file.extension().string();
-        path = FilePathInFolder(
-            folder, FirstFreeName(folder, file.stem().string(), [&](const std::string& base) {
-                        std::string lookedUp = base + extension;
-                        if (FileExists(lookedUp)) {
-                            return true;
-                        }
-                        error = combinedFile_.Reserve(base + extension);
-                        return error == EEXIST;
-                    }) + extension);
-    } else {
-        error = combinedFile_.Reserve(path);
-    }
+    const std::string path = ClaimCombinedPdfFile(*request, combinedFile_, error);
     result_.combinedPdf = CombinedPdfOutcome{path, 0, false};
     if (error != 0) {
         messages_.Show(run_texts::CombinedPdfNotPossibleMessage(path, error));
@@ -783,13 +784,18 @@ void Run::WriteCombinedPdf() {
     combining_ = false;
     auto& outcome = *result_.combinedPdf;
     outcome.reports = parts_.size();
+    const bool wholeRun = !setup_.combinedPdf->partOfLargerRun;
     if (parts_.empty()) {
         combinedFile_.Release();
-        messages_.Show(run_texts::NoCombinedPdfMessage());
+        if (wholeRun) {
+            messages_.Show(run_texts::NoCombinedPdfMessage());
+        }
         combinedParts_.reset();
         return;
     }
-    progress_.SetStatus(run_texts::WritingCombinedPdfStatus(parts_.size()));
+    if (wholeRun) {
+        progress_.SetStatus(run_texts::WritingCombinedPdfStatus(parts_.size()));
+    }
     std::string failure;
     try {
         setup_.combinedPdf->joiner->Join(parts_, outcome.path);
@@ -804,7 +810,7 @@ void Run::WriteCombinedPdf() {
     if (!outcome.written) {
         combinedFile_.Release();
         messages_.Show(run_texts::CombinedPdfFailedMessage(outcome.path, failure));
-    } else if (parts_.size() < static_cast<std::size_t>(markedCount_)) {
+    } else if (wholeRun && parts_.size() < static_cast<std::size_t>(markedCount_)) {
         messages_.Show(run_texts::CombinedPdfPartialMessage(outcome.path, parts_.size()));
     }
 }
@@ -1130,6 +1136,27 @@ ScoringRunResult ScoringRun(const ScoringRunRoles& roles, MessageBoxes& messages
 
 void RunProgress::Pause(std::chrono::milliseconds duration) {
     std::this_thread::sleep_for(duration);
+}
+
+std::string ClaimCombinedPdfFile(const CombinedPdfRequest& request, FileReservation& reservation,
+                                 int& error) {
+    error = 0;
+    if (!request.numbered) {
+        error = reservation.Reserve(request.path);
+        return request.path;
+    }
+    const std::filesystem::path file(request.path);
+    const std::string folder = file.parent_path().string();
+    const std::string extension = file.extension().string();
+    return FilePathInFolder(
+        folder, FirstFreeName(folder, file.stem().string(), [&](const std::string& base) {
+                    std::string lookedUp = base + extension;
+                    if (FileExists(lookedUp)) {
+                        return true;
+                    }
+                    error = reservation.Reserve(base + extension);
+                    return error == EEXIST;
+                }) + extension);
 }
 
 std::string RowUniqueID(const std::string& rowText) {

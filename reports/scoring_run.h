@@ -47,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_routines.h"
 #include "base/message_box.h"
 #include "base/printers.h"
 #include "examinee/loading.h"
@@ -86,6 +87,11 @@ struct CombinedPdfRequest {
     // " - n" before the extension is taken.
     std::string path;
     bool numbered = false;
+    // The run is one part of a larger run that joins the parts' PDFs itself:
+    // nothing is said of the combined PDF as a whole (no status, no message
+    // that it holds none or only some of the reports); a failure to write it
+    // is still told.
+    bool partOfLargerRun = false;
 };
 
 // What became of the combined PDF.
@@ -116,6 +122,12 @@ struct ScoringRunSetup {
     // The clock the estimate of the time left reads; empty: the steady
     // clock.
     std::function<std::chrono::steady_clock::time_point()> clock = {};
+    // When set, each report's file name is chosen through it: it runs the
+    // choosing it is given when the report's turn to choose comes, so that
+    // runs side by side choose their names one at a time, in list order.  It
+    // returns without running it only when the run is cancelled.  Empty: the
+    // name is chosen at once.
+    std::function<void(const std::function<void()>&)> chooseNameInTurn = {};
 };
 
 // One marked examinee's outcome.
@@ -137,6 +149,10 @@ struct ScoringRunResult {
     std::vector<ExamineeReport> examinees;
     // Set when a combined PDF was asked for (and the run did not view).
     std::optional<CombinedPdfOutcome> combinedPdf;
+    // The run ended early on a failure that every later examinee would meet
+    // as well (the template, the report folder, the printer, the combined
+    // PDF's file), not on a cancel.
+    bool stoppedByFailure = false;
 
     bool EveryExamineeFinished() const;
 };
@@ -174,6 +190,12 @@ std::vector<std::string> RunSummaryLines(const RunSummary& summary);
 // marked, and the main window is enabled and shown.
 ScoringRunResult ScoringRun(const ScoringRunRoles& roles, MessageBoxes& messages,
                             WordFactory& wordFactory, const ScoringRunSetup& setup);
+
+// Claims the combined PDF's file of `request` (made, empty, in
+// `reservation`), or with `numbered` the first free " - n" name.  Returns the
+// path claimed or tried; `error` is 0 when it was claimed, else the errno.
+std::string ClaimCombinedPdfFile(const CombinedPdfRequest& request, FileReservation& reservation,
+                                 int& error);
 
 // The row's UniqueID: the text after its last ":" (the UniqueID holds no
 // ":", while a name may).

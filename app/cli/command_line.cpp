@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "app/cli/file_scoring.h"
@@ -26,6 +27,7 @@
 #include "base/general_utility.h"
 #include "base/program_folders.h"
 #include "base/program_usage.h"
+#include "base/system_memory.h"
 #include "base/version.h"
 #include "examinee/codepage.h"
 #include "examinee/examinee_file.h"
@@ -50,6 +52,7 @@ struct ScoreOptions {
     bool pdf = false;         // --pdf: a PDF beside each saved report
     std::string combinePath;  // --combine: one PDF of the whole run
     std::string printer;      // --printer: empty, the default printer
+    int jobs = 1;             // --jobs: reports made at once; 0, one per core
     std::string shard;        // --shard K/N, when shardGiven
     bool shardGiven = false;
 };
@@ -246,6 +249,8 @@ struct ScoreRequest {
     std::unique_ptr<WordFactory> wordFactory;
     // For --combine.
     std::unique_ptr<PdfJoiner> pdfJoiner;
+    // How many reports are made at once.
+    std::size_t jobs = 1;
     // kExitOk, or the exit status of a usage error, its message written.
     int status = kExitOk;
 };
@@ -349,6 +354,22 @@ ScoreRequest ReadScoreRequest(const ScoreOptions& options, const CommandLineEdge
     if (const int status = CheckPrinter(options, request.output, edges, err); status != kExitOk) {
         request.status = status;
         return request;
+    }
+    if (options.jobs != 1) {
+        if (request.output != ReportOutput::Save) {
+            err << "zorv score: --jobs needs --output save: printing keeps the list's order "
+                   "and one office at a time, and viewing needs a person.\n";
+            request.status = kExitUsage;
+            return request;
+        }
+        const auto jobs =
+            JobsFor(options.jobs, std::thread::hardware_concurrency(), MemoryAvailableToProgram());
+        if (!jobs.refusal.empty()) {
+            err << "zorv score: --jobs: " << jobs.refusal << '\n';
+            request.status = kExitUsage;
+            return request;
+        }
+        request.jobs = jobs.jobs;
     }
     try {
         request.selection = ParseSelection(options.select);
@@ -487,6 +508,8 @@ ReportsMade MakeReports(const ScoreOptions& options, const ScoreRequest& request
         reports.combinedPdf = AbsolutePath(options.combinePath);
         reports.pdfJoiner = request.pdfJoiner.get();
     }
+    reports.jobs = request.jobs;
+    reports.makeWordFactory = edges.wordFactory;
     return RunReports(reports, lines, results, occupations, *request.wordFactory,
                       ProgressDisplay{err, edges.errTerminalColumns, options.quiet});
 }
@@ -621,7 +644,8 @@ constexpr char kScoreDescription[] =
     "Reads FILE.dat and the occupations database.  Writes one line per examinee to\n"
     "standard output (or the JSON of --json, or the spreadsheet of --csv), the\n"
     "reports (with --output), and messages and progress to standard error.  Ctrl-C\n"
-    "cancels the reports at once (a second Ctrl-C ends the program).\n"
+    "cancels the reports at once (a second Ctrl-C ends the program); with --jobs, a\n"
+    "report finished may then follow one left unfinished in the list's order.\n"
     "ZORV_OFFICE_TIMEOUT=SECONDS (default 30) bounds each call to the office; one\n"
     "that does not answer is started again.";
 
@@ -705,22 +729,24 @@ int RunScoreCommand(int argc, const char* const* argv, std::ostream& out, std::o
                     "Also put every report, in order, into one new\nPDF, a bookmark per examinee "
                     "(not with view)")
         ->type_name("PATH");
-    score
-        .add_option("--printer", options.printer,
-                    "The printer to print on (default: the default\nprinter)")
+    score.add_option("--printer", options.printer, "The printer to use (default: the default one)")
         ->type_name("NAME");
     score
         .add_option("--select", options.select,
                     "The examinees to make reports for: all (the\ndefault) or IDs separated by "
                     "commas")
         ->type_name("IDS");
+    score
+        .add_option("--jobs", options.jobs,
+                    "Make up to N saved reports at once, each in its\nown office (0: one per core)")
+        ->check(CLI::NonNegativeNumber.description(""))
+        ->type_name("N");
     auto* shard = score
                       .add_option("--shard", options.shard,
                                   "Make only the reports of chosen examinees K,\n"
                                   "K+N, K+2N, ...: this run's share of N runs")
                       ->type_name("K/N");
-    score.add_flag("--quiet", options.quiet,
-                   "No progress lines; messages still go to\nstandard error");
+    score.add_flag("--quiet", options.quiet, "No progress lines (messages are still shown)");
 
     try {
         score.parse(argc, argv);

@@ -19,6 +19,7 @@
 #include "base/general_utility.h"
 #include "examinee/examinee_text.h"
 #include "examinee/loading.h"
+#include "reports/parallel_scoring_run.h"
 #include "reports/report_template.h"
 #include "reports/scoring_run_texts.h"
 
@@ -293,6 +294,27 @@ bool InterruptAsCancel::Requested() {
     return interrupted != 0;
 }
 
+JobsChoice JobsFor(long long requested, unsigned cores, std::uint64_t availableMemory) {
+    JobsChoice choice;
+    const std::uint64_t fit = std::max<std::uint64_t>(1, availableMemory / kMemoryPerJob);
+    if (requested == 0) {
+        choice.jobs = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(1u, cores), fit));
+        return choice;
+    }
+    const auto wanted = static_cast<std::uint64_t>(std::max(1LL, requested));
+    if (wanted > fit) {
+        constexpr std::uint64_t kMiB = 1024 * 1024;
+        choice.refusal = std::to_string(wanted) + " reports at once need about " +
+                         std::to_string(wanted * (kMemoryPerJob / kMiB)) + " MiB of memory (" +
+                         std::to_string(kMemoryPerJob / kMiB) + " MiB for each office), and " +
+                         std::to_string(availableMemory / kMiB) + " MiB are available; ask for " +
+                         std::to_string(fit) + " or fewer.";
+        return choice;
+    }
+    choice.jobs = static_cast<std::size_t>(wanted);
+    return choice;
+}
+
 ReportsMade RunReports(const ReportRequest& request, const std::vector<std::string>& lines,
                        FileResults& results, const OccupationTable& occupations,
                        WordFactory& wordFactory, ProgressDisplay display) {
@@ -363,7 +385,10 @@ ReportsMade RunReports(const ReportRequest& request, const std::vector<std::stri
     if (!request.combinedPdf.empty()) {
         setup.combinedPdf = CombinedPdfRequest{request.pdfJoiner, request.combinedPdf, false};
     }
-    const auto result = ScoringRun({progress, list, choice}, messages, wordFactory, setup);
+    const auto result = request.jobs > 1 && request.makeWordFactory
+                            ? ParallelScoringRun({progress, list, choice}, messages,
+                                                 request.makeWordFactory, setup, request.jobs)
+                            : ScoringRun({progress, list, choice}, messages, wordFactory, setup);
     made.summary = SummarizeRun(result, request.output, request.reportFolder);
     if (progress.CancelRequested()) {
         display.err << "zorv score: scoring was cancelled.\n";

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,6 +107,21 @@ class InterruptAsCancel {
     static bool Requested();
 };
 
+// The memory one job of --jobs is given: an office's peak while it fills
+// and saves a report (about 215 MB resident, measured) and the run's share,
+// with room to spare.
+inline constexpr std::uint64_t kMemoryPerJob = 300ull * 1024 * 1024;
+
+// How many reports are made at once for --jobs `requested` on a machine with
+// `cores` (0: unknown) and `availableMemory` bytes free: `requested` itself,
+// or for 0 one per core as far as the memory goes (at least one).  A number
+// the memory cannot hold is refused: `refusal` says why.
+struct JobsChoice {
+    std::size_t jobs = 1;
+    std::string refusal;
+};
+JobsChoice JobsFor(long long requested, unsigned cores, std::uint64_t availableMemory);
+
 struct ReportRequest {
     ReportOutput output = ReportOutput::Save;
     std::string reportFolder;
@@ -117,6 +133,10 @@ struct ReportRequest {
     // The run's combined PDF (a new file), and its joiner; none when empty.
     std::string combinedPdf;
     PdfJoiner* pdfJoiner = nullptr;
+    // Reports made at once (with output Save), each job's offices from a
+    // factory of its own made by `makeWordFactory`.
+    std::size_t jobs = 1;
+    std::function<std::unique_ptr<WordFactory>()> makeWordFactory;
 };
 
 struct ReportsMade {

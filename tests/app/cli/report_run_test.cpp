@@ -1,6 +1,8 @@
 // `zorv score --output ...` with a recording word processor: the options, the
 // selection, the report field of the JSON document, the progress display and
 // the exit statuses.  The real office runs in tests/reports/office/.
+#include "app/cli/report_run.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -180,6 +182,19 @@ TEST(ScoreReports, MistakesInTheReportOptionsEndWithStatusOne) {
          true,
          "zorv score: --combine: the folder '" + h.dir.path().string() +
              "/gone' does not exist.\n"},
+        {"reports at once that are printed",
+         {file, "--output", "printsave", "--jobs", "2"},
+         true,
+         "zorv score: --jobs needs --output save: printing keeps the list's order and one "
+         "office at a time, and viewing needs a person.\n"},
+        {"a negative number of jobs",
+         {file, "--output", "save", "--jobs", "-2"},
+         true,
+         "Run 'zorv score --help' for the options.\n"},
+        {"more offices than the memory holds",
+         {file, "--output", "save", "--jobs", "2000000000"},
+         true,
+         " or fewer.\n"},
         {"no PDF joiner",
          {file, "--output", "save", "--combine", h.dir.path().string() + "/new.pdf"},
          true,
@@ -198,6 +213,38 @@ TEST(ScoreReports, MistakesInTheReportOptionsEndWithStatusOne) {
     EXPECT_FALSE(fs::exists(h.dir.path() / "new.pdf"));
     std::ifstream earlier(existing);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier file");
+}
+
+TEST(ScoreReports, JobsAreWhatTheMemoryHolds) {
+    constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
+    struct Case {
+        long long requested;
+        unsigned cores;
+        std::uint64_t memory;
+        std::size_t jobs;  // 0: refused
+    };
+    const Case cases[] = {
+        {1, 8, 0, 1},           // one job is never refused
+        {3, 2, 4 * kGiB, 3},    // more jobs than cores, if asked for
+        {0, 8, 64 * kGiB, 8},   // one per core
+        {0, 8, 1 * kGiB, 3},    // as far as the memory goes
+        {0, 0, 64 * kGiB, 1},   // cores unknown
+        {0, 8, 100, 1},         // at least one
+        {4, 8, 1 * kGiB, 0},    // refused
+        {2, 8, UINT64_MAX, 2},  // memory unknown
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.requested) + " on " + std::to_string(c.cores));
+        const auto choice = cli::JobsFor(c.requested, c.cores, c.memory);
+        if (c.jobs == 0) {
+            EXPECT_EQ(choice.refusal,
+                      "4 reports at once need about 1200 MiB of memory (300 MiB for each "
+                      "office), and 1024 MiB are available; ask for 3 or fewer.");
+        } else {
+            EXPECT_EQ(choice.refusal, "");
+            EXPECT_EQ(choice.jobs, c.jobs);
+        }
+    }
 }
 
 // --pdf lists each PDF after its report in the JSON; --combine's file is

@@ -21,6 +21,10 @@
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "base/general_utility.h"
@@ -650,6 +654,170 @@ TEST(ZorvScoreReports, TwoRunsIntoOneFolderNeverTakeOneName) {
     EXPECT_NE(Output({"antiword", "-m", "UTF-8.txt", f + "000000161 - 1.doc"})
                   .find("Vera Victor (000000161)"),
               std::string::npos);
+}
+
+// The progress lines of a run without their figures (the overall share
+// and the estimate of the time left, which depend on the run's pace).
+std::vector<std::string> ProgressLines(const std::string& err) {
+    static const std::regex figures(
+        R"((, about [^\]]* left|, less than a minute left|  \d+%\]|^\[\d+%\]))");
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind('[', 0) == 0) {
+            lines.push_back(std::regex_replace(line, figures, "]"));
+        }
+    }
+    return lines;
+}
+
+// The files of a folder, by name.
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Five examinees, one ID three times, and a report of that ID in the folder
+// before the run.
+const std::vector<Examinee> kRepeatedIds = {{"000000171", "ADA", "ALPHA"},
+                                            {"000000172", "BEN", "BRAVO"},
+                                            {"000000171", "CARL", "CHARLIE"},
+                                            {"000000173", "DOT", "DELTA"},
+                                            {"000000171", "ED", "ECHO"}};
+
+TEST(ZorvScoreReports, JobsSideBySideMakeWhatOneAtATimeMakes) {
+    std::optional<json> expectedResults;
+    std::set<std::string> expectedFiles;
+    std::vector<std::string> expectedLines;
+    for (const char* jobs : {"1", "2", "3"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        TempDir dir;
+        const auto root = dir.path() / "offices";
+        const auto folder = dir.path() / "reports";
+        fs::create_directories(folder);
+        std::ofstream(folder / "000000171.doc") << "an earlier report";
+        std::size_t mostOffices = 0;
+        const auto run =
+            Score(dir, kRepeatedIds,
+                  {"--output", "save", "--report-folder", folder.string(), "--jobs", jobs},
+                  {OfficeRoot(dir)}, [&](pid_t, const std::string&) {
+                      mostOffices = std::max(mostOffices, OfficesWith(root.string()).size());
+                  });
+        ASSERT_EQ(run.status, 0) << run.err;
+        // The folder's path is the run's own; the rest is the same.
+        auto results = json::parse(
+            std::regex_replace(run.results.dump(), std::regex(dir.path().string()), "DIR"));
+        results.erase("file");
+        const auto files = FilesIn(folder);
+        const auto lines = ProgressLines(run.err);
+        EXPECT_TRUE(OfficesWith(root.string()).empty());
+        if (!expectedResults) {
+            expectedResults = results;
+            expectedFiles = files;
+            expectedLines = lines;
+            EXPECT_EQ(files, (std::set<std::string>{"000000171.doc", "000000171 - 1.doc",
+                                                    "000000171 - 2.doc", "000000171 - 3.doc",
+                                                    "000000172.doc", "000000173.doc"}));
+            continue;
+        }
+        EXPECT_GE(mostOffices, 2u) << "no two offices were ever at work at once";
+        EXPECT_EQ(results, *expectedResults);
+        EXPECT_EQ(files, expectedFiles);
+        EXPECT_EQ(lines, expectedLines);
+        EXPECT_NE(Output({"antiword", "-m", "UTF-8.txt", (folder / "000000171 - 3.doc").string()})
+                      .find("Ed Echo (000000171)"),
+                  std::string::npos);
+    }
+}
+
+TEST(ZorvScoreReports, CtrlCUnderJobsEndsEveryOfficeAndLeavesNoPartialFile) {
+    TempDir dir;
+    const auto root = dir.path() / "offices";
+    std::set<pid_t> offices;
+    pid_t zorv = -1;
+    bool interrupted = false;
+    const auto run = Score(dir,
+                           {{"000000181", "FAY", "FOX"},
+                            {"000000182", "GIL", "GOLF"},
+                            {"000000183", "HAL", "HOTEL"},
+                            {"000000184", "IVY", "INDIA"},
+                            {"000000185", "JOE", "JULIET"}},
+                           {"--output", "save", "--jobs", "3"}, {OfficeRoot(dir)},
+                           [&](pid_t pid, const std::string& line) {
+                               zorv = pid;
+                               for (const pid_t office : OfficesWith(root.string())) {
+                                   offices.insert(office);
+                               }
+                               if (!interrupted && line.find("Gil Golf:  Inserting percentiles") !=
+                                                       std::string::npos) {
+                                   interrupted = kill(pid, SIGINT) == 0;
+                               }
+                           });
+    ASSERT_TRUE(interrupted) << run.err;
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_NE(run.err.find("zorv score: scoring was cancelled.\n"), std::string::npos) << run.err;
+    EXPECT_GE(offices.size(), 2u);
+    EXPECT_TRUE(AllEndWithin({offices.begin(), offices.end()}, 5));
+    EXPECT_TRUE(OfficesWith(root.string()).empty());
+    EXPECT_TRUE(InstanceFoldersOf(root, zorv).empty());
+    // The JSON is written; every report file left is whole and named in it.
+    ASSERT_TRUE(run.results.contains("records")) << run.err;
+    std::set<std::string> listed;
+    bool anyUnfinished = false;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const auto report = Report(run, i);
+        anyUnfinished = anyUnfinished || !report["finished"].get<bool>();
+        for (const auto& file : report["files"]) {
+            listed.insert(fs::path(file.get<std::string>()).filename().string());
+        }
+    }
+    EXPECT_TRUE(anyUnfinished);
+    std::set<std::string> reports;
+    for (const auto& name : FilesIn(dir.path())) {
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".doc") {
+            reports.insert(name);
+            EXPECT_GT(fs::file_size(dir.path() / name), 1000u) << name;
+        }
+    }
+    EXPECT_EQ(reports, listed);
+}
+
+TEST(ZorvScoreReports, AnOfficeKilledUnderOneJobRedoesThatExamineeOnly) {
+    TempDir dir;
+    const auto root = dir.path() / "offices";
+    pid_t killed = -1;
+    const std::vector<Examinee> examinees = {{"000000191", "KAY", "KILO"},
+                                             {"000000192", "LEE", "LIMA"},
+                                             {"000000193", "MAX", "MIKE"},
+                                             {"000000194", "NED", "NOVEMBER"}};
+    const auto run = Score(
+        dir, examinees, {"--output", "save", "--jobs", "2"}, {OfficeRoot(dir)},
+        [&](pid_t, const std::string& line) {
+            if (killed < 0 && line.find("Kay Kilo:  Inserting percentiles") != std::string::npos) {
+                const auto offices = OfficesWith(root.string());
+                if (offices.size() >= 2 && kill(offices.front(), SIGKILL) == 0) {
+                    killed = offices.front();
+                }
+            }
+        });
+    ASSERT_GT(killed, 0) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("Unexpected Error Occurred"), std::string::npos) << run.err;
+    for (std::size_t i = 0; i < examinees.size(); ++i) {
+        const auto& e = examinees[i];
+        const std::string id = e.id;
+        const auto file = dir.path() / (id + ".doc");
+        EXPECT_EQ(Report(run, i), json({{"finished", true}, {"files", {file.string()}}}));
+        EXPECT_NE(Output({"antiword", "-m", "UTF-8.txt", file.string()}).find(id + ")"),
+                  std::string::npos)
+            << id;
+    }
+    // One report each, and no second name for a report made again.
+    EXPECT_EQ(FilesIn(dir.path()).count("000000191 - 1.doc"), 0u);
+    EXPECT_TRUE(OfficesWith(root.string()).empty());
 }
 
 // The run in this process, on LibreOffice, with a window the test watches.
