@@ -17,6 +17,7 @@
 #include "app/cli/file_scoring.h"
 #include "app/cli/report_run.h"
 #include "app/cli/score_json.h"
+#include "app/cli/shard.h"
 #include "app/cli/text_message_boxes.h"
 #include "app/qt/qt_settings_store.h"
 #include "base/close_application.h"
@@ -52,6 +53,8 @@ struct ScoreOptions {
     std::string combinePath;  // --combine: one PDF of the whole run
     std::string printer;      // --printer: empty, the default printer
     int jobs = 1;             // --jobs: reports made at once; 0, one per core
+    std::string shard;        // --shard K/N, when shardGiven
+    bool shardGiven = false;
 };
 
 std::string FormatScore(double score) {
@@ -242,6 +245,7 @@ class OccupationsLoader {
 struct ScoreRequest {
     std::optional<ReportOutput> output;
     std::vector<std::string> selection;
+    Shard shard;
     std::unique_ptr<WordFactory> wordFactory;
     // For --combine.
     std::unique_ptr<PdfJoiner> pdfJoiner;
@@ -331,6 +335,21 @@ ScoreRequest ReadScoreRequest(const ScoreOptions& options, const CommandLineEdge
     if (const int status = CheckPdfOptions(options, request.output, err); status != kExitOk) {
         request.status = status;
         return request;
+    }
+    if (options.shardGiven) {
+        try {
+            request.shard = ParseShard(options.shard);
+        } catch (const std::invalid_argument& e) {
+            err << "zorv score: " << EscapeControlCharacters(e.what()) << ".\n";
+            request.status = kExitUsage;
+            return request;
+        }
+        if (!request.output) {
+            err << "zorv score: --shard needs --output view, print, save or printsave: it "
+                   "shares the reports out.\n";
+            request.status = kExitUsage;
+            return request;
+        }
     }
     if (const int status = CheckPrinter(options, request.output, edges, err); status != kExitOk) {
         request.status = status;
@@ -481,6 +500,7 @@ ReportsMade MakeReports(const ScoreOptions& options, const ScoreRequest& request
     reports.reportFolder = options.reportFolder.empty() ? FolderOfExamineeFile(options.file)
                                                         : AbsolutePath(options.reportFolder);
     reports.selection = request.selection;
+    reports.shard = request.shard;
     reports.examineeFile = AbsolutePath(options.file);
     reports.pdf = options.pdf;
     reports.printer = options.printer;
@@ -721,6 +741,11 @@ int RunScoreCommand(int argc, const char* const* argv, std::ostream& out, std::o
                     "Make up to N saved reports at once, each in its\nown office (0: one per core)")
         ->check(CLI::NonNegativeNumber.description(""))
         ->type_name("N");
+    auto* shard = score
+                      .add_option("--shard", options.shard,
+                                  "Make only the reports of chosen examinees K,\n"
+                                  "K+N, K+2N, ...: this run's share of N runs")
+                      ->type_name("K/N");
     score.add_flag("--quiet", options.quiet, "No progress lines (messages are still shown)");
 
     try {
@@ -737,6 +762,7 @@ int RunScoreCommand(int argc, const char* const* argv, std::ostream& out, std::o
                "options.\n";
         return kExitUsage;
     }
+    options.shardGiven = shard->count() > 0;
     if (!options.jsonPath.empty() && options.jsonPath != "-" && options.csvPath != "-" &&
         AbsolutePath(options.jsonPath) == AbsolutePath(options.csvPath)) {
         err << "zorv score: --json and --csv name the same file\n";

@@ -328,10 +328,16 @@ ReportsMade RunReports(const ReportRequest& request, const std::vector<std::stri
     }
     const auto examinees = BuildExamineeCollection(lines, accepted);
     const std::set<std::string> selected(request.selection.begin(), request.selection.end());
-    MemoryExamineeList list;
+    std::vector<bool> chosen;
     for (const auto& entry : examinees.entries()) {
+        chosen.push_back(selected.empty() || selected.count(DisplayID(entry.sheet.ID())) > 0);
+    }
+    const auto marked = ShardSelection(chosen, request.shard);
+    MemoryExamineeList list;
+    for (std::size_t i = 0; i < examinees.entries().size(); ++i) {
+        const auto& entry = examinees.entries()[i];
         auto row = ExamineeListRow(entry.sheet, entry.uniqueId);
-        if (selected.empty() || selected.count(DisplayID(entry.sheet.ID())) > 0) {
+        if (marked[i]) {
             row.insert(0, "x");
         }
         list.AddRow(std::move(row));
@@ -351,6 +357,13 @@ ReportsMade RunReports(const ReportRequest& request, const std::vector<std::stri
     made.summary.reportFolder = request.reportFolder;
     made.summary.marked = made.marked;
     made.summary.unfinished = made.marked;
+    if (made.marked == 0 && request.shard.count > 1) {
+        // More shards than chosen examinees: nothing is left for this one.
+        display.err << "zorv score: shard " << request.shard.index << " of " << request.shard.count
+                    << " takes no examinee (" << std::count(chosen.begin(), chosen.end(), true)
+                    << " chosen in all); no report was made.\n";
+        return made;
+    }
 
     std::string appFolder;
     std::string templateName;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cli/file_scoring.h"
+#include "app/cli/shard.h"
 #include "examinee/memory_examinee_list.h"
 #include "reports/pdf_joiner.h"
 #include "reports/scoring_run.h"
@@ -125,6 +126,7 @@ struct ReportRequest {
     ReportOutput output = ReportOutput::Save;
     std::string reportFolder;
     std::vector<std::string> selection;  // IDs; empty: every accepted record
+    Shard shard;                         // of the selection, in file order
     std::string examineeFile;            // as given
     bool pdf = false;                    // a PDF beside each saved report
     std::string printer;                 // by name; empty: the default printer
@@ -149,7 +151,8 @@ struct ReportsMade {
 };
 
 // Runs the scoring run over the accepted records of `lines` that the request
-// selects, and sets `report` on every accepted record of `results`.  The
+// selects (its shard of them), and sets `report` on every accepted record of
+// `results`.  A shard that takes no examinee starts no office.  The
 // template is chosen by the word processor's version, as start-up chooses
 // it.  Messages go to `display.err`, and a line naming the combined PDF when
 // one was written.

@@ -76,7 +76,8 @@ appstreamcli validate --no-net --explain "$root/usr/share/metainfo/com.vocarra.z
 completions="$(bash -c '
   source /usr/share/bash-completion/bash_completion
   source "$1"
-  for line in "zorv s" "zorv score --ou" "zorv score --output p" "zorv check-template --h"; do
+  for line in "zorv s" "zorv score --ou" "zorv score --output p" "zorv score --sh" \
+      "zorv check-template --h"; do
     read -r -a COMP_WORDS <<<"$line"
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE="$line"
@@ -88,6 +89,7 @@ completions="$(bash -c '
 expected="zorv s: score
 zorv score --ou: --output
 zorv score --output p: print printsave
+zorv score --sh: --shard
 zorv check-template --h: --help"
 [ "$completions" = "$expected" ] || fail "the completion gives
 $completions"

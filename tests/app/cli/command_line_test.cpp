@@ -601,6 +601,7 @@ TEST(ScoreCommand, HelpDescribesEveryOption) {
         EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
     EXPECT_NE(run.out.find("--printer NAME"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--shard K/N"), std::string::npos) << run.out;
     // Short enough to read on one screen of a terminal.
     EXPECT_LT(std::count(run.out.begin(), run.out.end(), '\n'), 60) << run.out;
 }

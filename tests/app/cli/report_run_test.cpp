@@ -479,5 +479,108 @@ TEST(ScoreReports, ProgressOnATerminalIsOneLineRedrawnInPlace) {
     EXPECT_NE(run.err.find("\r\x1b[KUnexpected Error Occurred\n"), std::string::npos);
 }
 
+// A wrong --shard, or --shard without reports, is refused before the file is
+// read (it is not there: reading it would end with status 2) or an office
+// started.
+TEST(ScoreReports, ShardMistakesAreRefusedBeforeAnythingIsRead) {
+    Harness h;
+    const std::string missing = (h.dir.path() / "missing.dat").string();
+    const std::string needsOutput =
+        "zorv score: --shard needs --output view, print, save or printsave: it shares the "
+        "reports out.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--output", "save", "--shard", "0/3"},
+         "zorv score: --shard: '0/3': K must be from 1 to N, the number of shards.\n"},
+        {{"--output", "save", "--shard", "4/3"},
+         "zorv score: --shard: '4/3': K must be from 1 to N, the number of shards.\n"},
+        {{"--output", "print", "--shard", "2/0"},
+         "zorv score: --shard: '2/0': K must be from 1 to N, the number of shards.\n"},
+        {{"--output", "save", "--shard", "2"},
+         "zorv score: --shard: '2' is not K/N, two whole numbers such as 2/4.\n"},
+        {{"--output", "save", "--shard=-1/3"},
+         "zorv score: --shard: '-1/3' is not K/N, two whole numbers such as 2/4.\n"},
+        {{"--output", "save", "--shard", ""},
+         "zorv score: --shard: '' is not K/N, two whole numbers such as 2/4.\n"},
+        {{"--output", "save", "--shard", "1/99999999999999999999"},
+         "zorv score: --shard: '1/99999999999999999999': a number is too large.\n"},
+        {{"--shard", "2/3"}, needsOutput},
+        {{"--output", "none", "--shard", "1/2", "--json", "-"}, needsOutput},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        auto args = c.args;
+        args.insert(args.begin(), missing);
+        const auto run = h.Score(args);
+        EXPECT_EQ(run.status, cli::kExitUsage);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(h.words.created, 0);
+}
+
+// Shards 1/2 and 2/2 of a --select of five examinees out of six make the
+// reports of alternate chosen examinees, and each run's exit status counts
+// its own examinees only: a report that fails in shard 2 leaves shard 1 at
+// status 0.  A shard beyond the chosen examinees starts no office.
+TEST(ScoreReports, ShardsMakeTheReportsOfAlternateChosenExaminees) {
+    Harness h;
+    auto records = tools::GenerateValidRecords(6, 17);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        tools::PutField(records[i], record::kId, "00000010" + std::to_string(i + 1));
+    }
+    const auto file = h.dir.Write("exams.dat", tools::JoinLines(records));
+    const std::string select = "000000101,000000102,000000104,000000105,000000106";
+    const auto saves = h.words.onCall;
+    h.words.onCall = [saves](int instance, testing::RecordingWord& word, const std::string& call) {
+        if (call.rfind("SaveAs ", 0) == 0 && call.find("000000105") != std::string::npos) {
+            throw ZorvError(errors::kPathNotFound, "The folder does not exist.");
+        }
+        saves(instance, word, call);
+    };
+    // Each record's report as "+" (finished, its .doc saved) or "-" (not
+    // finished, nothing saved); anything else as it is.
+    const auto outcomes = [&h](const testing::CliRun& run) {
+        std::string shown;
+        const auto results = json::parse(run.out);
+        for (const auto& record : results["records"]) {
+            const auto& report = record["report"];
+            const std::string doc =
+                h.dir.path().string() + "/" + record["id"].get<std::string>() + ".doc";
+            if (report == json({{"finished", true}, {"files", {doc}}})) {
+                shown += '+';
+            } else if (report == json({{"finished", false}, {"files", json::array()}})) {
+                shown += '-';
+            } else {
+                shown += report.dump();
+            }
+        }
+        return shown;
+    };
+
+    const auto first =
+        h.Score({file, "--output", "save", "--select", select, "--shard", "1/2", "--json", "-"});
+    EXPECT_EQ(first.status, cli::kExitOk) << first.err;
+    EXPECT_EQ(outcomes(first), "+--+-+");
+    EXPECT_EQ(h.words.created, 1 + 3);
+
+    const auto second =
+        h.Score({file, "--output", "save", "--select", select, "--shard", "2/2", "--json", "-"});
+    EXPECT_EQ(second.status, cli::kExitReportsUnfinished) << second.err;
+    EXPECT_EQ(outcomes(second), "-+----");
+    EXPECT_EQ(h.words.created, 4 + 1 + 2);
+
+    const auto none =
+        h.Score({file, "--output", "save", "--select", select, "--shard", "6/6", "--json", "-"});
+    EXPECT_EQ(none.status, cli::kExitOk) << none.err;
+    EXPECT_EQ(outcomes(none), "------");
+    EXPECT_TRUE(none.err.ends_with(
+        "zorv score: shard 6 of 6 takes no examinee (5 chosen in all); no report was made.\n"))
+        << none.err;
+    EXPECT_EQ(h.words.created, 7);
+}
+
 }  // namespace
 }  // namespace zorv
