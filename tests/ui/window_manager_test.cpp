@@ -230,6 +230,15 @@ std::set<std::string> AtomNames(xcb_window_t window, const std::string& name) {
     return names;
 }
 
+// Whether the window manager has framed the window and said what it allows.
+bool Framed(xcb_window_t window) {
+    return !Property32(window, "_NET_FRAME_EXTENTS").empty() &&
+           !Property32(window, "_NET_WM_ALLOWED_ACTIONS").empty();
+}
+
+// How long openbox may take to start or to frame a window on a busy machine.
+constexpr int kWindowManagerWait = 30000;
+
 xcb_window_t RootWindow() {
     return xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
 }
@@ -324,10 +333,19 @@ class WindowManagerDisplay : public ::testing::Environment {
         return {};
     }
 
-    // openbox names itself on the root window once it manages the display.
+    // openbox names itself on the root window as soon as it holds the
+    // display, but loads its theme and menus before it frames any window,
+    // which on a busy machine takes seconds: wait until it frames one.
     bool WaitForWindowManager() {
-        return QTest::qWaitFor(
-            [] { return !Property32(RootWindow(), "_NET_SUPPORTING_WM_CHECK").empty(); }, 10000);
+        if (!QTest::qWaitFor(
+                [] { return !Property32(RootWindow(), "_NET_SUPPORTING_WM_CHECK").empty(); },
+                kWindowManagerWait)) {
+            return false;
+        }
+        QWidget first;
+        first.show();
+        return QTest::qWaitFor([&] { return Framed(static_cast<xcb_window_t>(first.winId())); },
+                               kWindowManagerWait);
     }
 
     void Stop() {
@@ -359,12 +377,7 @@ class WindowManagerFrames : public MainWindowFixture {
     static xcb_window_t ShowManaged(QWidget& shown) {
         shown.show();
         const auto window = static_cast<xcb_window_t>(shown.winId());
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !Property32(window, "_NET_FRAME_EXTENTS").empty() &&
-                       !Property32(window, "_NET_WM_ALLOWED_ACTIONS").empty();
-            },
-            5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Framed(window); }, kWindowManagerWait))
             << "openbox did not frame " << shown.objectName().toStdString();
         return window;
     }
