@@ -26,9 +26,11 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -334,18 +336,27 @@ class WindowManagerDisplay : public ::testing::Environment {
     }
 
     // openbox names itself on the root window as soon as it holds the
-    // display, but loads its theme and menus before it frames any window,
-    // which on a busy machine takes seconds: wait until it frames one.
+    // display, then loads its theme and menus before it handles windows; a
+    // window mapped in between may be left unframed.  So fresh windows are
+    // shown, each given longer than the one before (a busy machine slows
+    // openbox down), until openbox frames one.
     bool WaitForWindowManager() {
+        const QDeadlineTimer deadline(kWindowManagerWait);
         if (!QTest::qWaitFor(
                 [] { return !Property32(RootWindow(), "_NET_SUPPORTING_WM_CHECK").empty(); },
                 kWindowManagerWait)) {
             return false;
         }
-        QWidget first;
-        first.show();
-        return QTest::qWaitFor([&] { return Framed(static_cast<xcb_window_t>(first.winId())); },
-                               kWindowManagerWait);
+        for (int wait = 500; !deadline.hasExpired(); wait *= 2) {
+            QWidget first;
+            first.show();
+            const auto window = static_cast<xcb_window_t>(first.winId());
+            if (QTest::qWaitFor([&] { return Framed(window); },
+                                std::min(wait, static_cast<int>(deadline.remainingTime())))) {
+                return true;
+            }
+        }
+        return false;
     }
 
     void Stop() {
