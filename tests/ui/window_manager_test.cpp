@@ -31,9 +31,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
