@@ -25,6 +25,9 @@ PACKAGES=(
   # Windows: Qt 6 Widgets, SVG pictures, the offscreen and X11 platforms, the
   # fonts the windows are drawn with, and Xvfb for pictures of the windows
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 fonts-liberation2 fonts-dejavu-core xvfb xauth
+  # A window manager, with which a test checks how the windows' title bars
+  # are framed
+  openbox
   # The printer list: Qt's print support and its CUPS plugin's library
   libqt6printsupport6 libcups2
   # Xlib, with which the end-to-end tests act on the office's windows as a

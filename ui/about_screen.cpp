@@ -39,7 +39,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 AboutScreen::AboutScreen(MessageBoxes& messageBoxes, const QString& programFolder, QWidget* parent)
     : QDialog(parent), messageBoxes_(messageBoxes) {
     setObjectName(QStringLiteral("AboutScreen"));
-    // A title bar without close box, window menu or maximise button.
+    // A title bar without close box, window menu or maximise button.  On X11
+    // Qt lists only moving and resizing in the window's Motif hints, which
+    // window managers that follow them honour; openbox still draws close and
+    // minimise boxes on every window with a title bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QString::fromUtf8(kAboutTitle));
