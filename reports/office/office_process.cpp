@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -36,9 +37,16 @@ constexpr auto kUnfinishedFolderAge = std::chrono::minutes(1);
 // How long a killed office may take to end.
 constexpr auto kEndingTimeout = std::chrono::seconds(5);
 
+// The file's text; empty when it cannot be read.  A process's file in /proc
+// fails to read (ESRCH) when the process ends during the read, which the
+// standard library reports by throwing even without exceptions asked for.
 std::string ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 
 bool IsAllDigits(const std::string& text) {

@@ -366,5 +366,36 @@ TEST(CallWatch, TheLimitComesFromTheEnvironmentInSeconds) {
     unsetenv("ZORV_OFFICE_TIMEOUT");
 }
 
+// Looking through /proc while processes come and go: a process that ends
+// while its command line is read is passed over, not a failure.
+TEST(OfficeProcesses, ProcessesEndingDuringTheLookAreNotAFailure) {
+    std::atomic<bool> stop{false};
+    std::thread churn([&] {
+        char arg0[] = "/bin/true";
+        char* const argv[] = {arg0, nullptr};
+        while (!stop) {
+            pid_t pid = -1;
+            if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) == 0) {
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::size_t looks = 0;
+    bool failed = false;
+    while (std::chrono::steady_clock::now() < until && !failed) {
+        try {
+            EXPECT_TRUE(office::ProcessesWithArgument("--zorv-no-process-has-this").empty());
+            ++looks;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "look " << looks << " failed: " << e.what();
+            failed = true;
+        }
+    }
+    stop = true;
+    churn.join();
+    EXPECT_GT(looks, 0u);
+}
+
 }  // namespace
 }  // namespace zorv
