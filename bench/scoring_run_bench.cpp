@@ -195,6 +195,15 @@ class TimedJoiner : public zorv::PdfJoiner {
     Accounts& accounts_;
 };
 
+// Every record of `records` as an accepted examinee.
+zorv::ExamineeCollection AllAccepted(const std::vector<std::string>& records) {
+    std::vector<std::size_t> accepted(records.size());
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        accepted[i] = i;
+    }
+    return zorv::BuildExamineeCollection(records, accepted);
+}
+
 class SilentMessageBoxes : public zorv::MessageBoxes {
   public:
     int shown = 0;
@@ -207,11 +216,7 @@ class SilentMessageBoxes : public zorv::MessageBoxes {
 void WholeRunWithSaving(benchmark::State& state) {
     const auto& table = zorv::bench::BundledOccupationTable();
     const auto records = zorv::tools::GenerateValidRecords(kExaminees, 2024);
-    std::vector<std::size_t> accepted(records.size());
-    for (std::size_t i = 0; i < accepted.size(); ++i) {
-        accepted[i] = i;
-    }
-    const auto examinees = zorv::BuildExamineeCollection(records, accepted);
+    const auto examinees = AllAccepted(records);
     zorv::testing::TempDir temp;
     auto options = zorv::LibreOfficeOptions::FromEnvironment();
     options.profileRoot = temp.path() / "profiles";
@@ -285,11 +290,7 @@ constexpr int kPdfExaminees = 10;
 void PdfExtras(benchmark::State& state) {
     const auto& table = zorv::bench::BundledOccupationTable();
     const auto records = zorv::tools::GenerateValidRecords(kPdfExaminees, 2025);
-    std::vector<std::size_t> accepted(records.size());
-    for (std::size_t i = 0; i < accepted.size(); ++i) {
-        accepted[i] = i;
-    }
-    const auto examinees = zorv::BuildExamineeCollection(records, accepted);
+    const auto examinees = AllAccepted(records);
     zorv::testing::TempDir temp;
     auto options = zorv::LibreOfficeOptions::FromEnvironment();
     options.profileRoot = temp.path() / "profiles";
@@ -346,11 +347,7 @@ constexpr int kJobsExaminees = 12;
 void Jobs(benchmark::State& state) {
     const auto& table = zorv::bench::BundledOccupationTable();
     const auto records = zorv::tools::GenerateValidRecords(kJobsExaminees, 2026);
-    std::vector<std::size_t> accepted(records.size());
-    for (std::size_t i = 0; i < accepted.size(); ++i) {
-        accepted[i] = i;
-    }
-    const auto examinees = zorv::BuildExamineeCollection(records, accepted);
+    const auto examinees = AllAccepted(records);
     zorv::testing::TempDir temp;
     auto options = zorv::LibreOfficeOptions::FromEnvironment();
     options.profileRoot = temp.path() / "profiles";

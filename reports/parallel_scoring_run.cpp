@@ -549,32 +549,9 @@ void ParallelRun::WriteCombinedPdf() {
             parts.push_back(*slots_[index].combinedPart);
         }
     }
-    auto& outcome = *result_.combinedPdf;
-    outcome.reports = parts.size();
-    if (parts.empty()) {
-        combinedFile_.Release();
-        messages_.Show(run_texts::NoCombinedPdfMessage());
-        parts_.reset();
-        return;
-    }
-    roles_.progress.SetStatus(run_texts::WritingCombinedPdfStatus(parts.size()));
-    std::string failure;
-    try {
-        setup_.combinedPdf->joiner->Join(parts, outcome.path);
-        combinedFile_.Keep();
-        outcome.written = true;
-    } catch (const ZorvError& e) {
-        failure = e.description();
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
+    WriteCombinedPdfFile(*setup_.combinedPdf, parts, slots_.size(), combinedFile_,
+                         *result_.combinedPdf, roles_.progress, messages_);
     parts_.reset();
-    if (!outcome.written) {
-        combinedFile_.Release();
-        messages_.Show(run_texts::CombinedPdfFailedMessage(outcome.path, failure));
-    } else if (parts.size() < slots_.size()) {
-        messages_.Show(run_texts::CombinedPdfPartialMessage(outcome.path, parts.size()));
-    }
 }
 
 // The end of the run, as ScoringRun ends one.

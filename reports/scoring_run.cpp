@@ -782,37 +782,9 @@ void Run::WriteCombinedPdf() {
         return;
     }
     combining_ = false;
-    auto& outcome = *result_.combinedPdf;
-    outcome.reports = parts_.size();
-    const bool wholeRun = !setup_.combinedPdf->partOfLargerRun;
-    if (parts_.empty()) {
-        combinedFile_.Release();
-        if (wholeRun) {
-            messages_.Show(run_texts::NoCombinedPdfMessage());
-        }
-        combinedParts_.reset();
-        return;
-    }
-    if (wholeRun) {
-        progress_.SetStatus(run_texts::WritingCombinedPdfStatus(parts_.size()));
-    }
-    std::string failure;
-    try {
-        setup_.combinedPdf->joiner->Join(parts_, outcome.path);
-        combinedFile_.Keep();
-        outcome.written = true;
-    } catch (const ZorvError& e) {
-        failure = e.description();
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
+    WriteCombinedPdfFile(*setup_.combinedPdf, parts_, static_cast<std::size_t>(markedCount_),
+                         combinedFile_, *result_.combinedPdf, progress_, messages_);
     combinedParts_.reset();
-    if (!outcome.written) {
-        combinedFile_.Release();
-        messages_.Show(run_texts::CombinedPdfFailedMessage(outcome.path, failure));
-    } else if (wholeRun && parts_.size() < static_cast<std::size_t>(markedCount_)) {
-        messages_.Show(run_texts::CombinedPdfPartialMessage(outcome.path, parts_.size()));
-    }
 }
 
 Flow Run::StartInstance(Turn& turn) {
@@ -1136,6 +1108,39 @@ ScoringRunResult ScoringRun(const ScoringRunRoles& roles, MessageBoxes& messages
 
 void RunProgress::Pause(std::chrono::milliseconds duration) {
     std::this_thread::sleep_for(duration);
+}
+
+void WriteCombinedPdfFile(const CombinedPdfRequest& request, const std::vector<PdfPart>& parts,
+                          std::size_t marked, FileReservation& file, CombinedPdfOutcome& outcome,
+                          RunProgress& progress, MessageBoxes& messages) {
+    outcome.reports = parts.size();
+    const bool wholeRun = !request.partOfLargerRun;
+    if (parts.empty()) {
+        file.Release();
+        if (wholeRun) {
+            messages.Show(run_texts::NoCombinedPdfMessage());
+        }
+        return;
+    }
+    if (wholeRun) {
+        progress.SetStatus(run_texts::WritingCombinedPdfStatus(parts.size()));
+    }
+    std::string failure;
+    try {
+        request.joiner->Join(parts, outcome.path);
+        file.Keep();
+        outcome.written = true;
+    } catch (const ZorvError& e) {
+        failure = e.description();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!outcome.written) {
+        file.Release();
+        messages.Show(run_texts::CombinedPdfFailedMessage(outcome.path, failure));
+    } else if (wholeRun && parts.size() < marked) {
+        messages.Show(run_texts::CombinedPdfPartialMessage(outcome.path, parts.size()));
+    }
 }
 
 std::string ClaimCombinedPdfFile(const CombinedPdfRequest& request, FileReservation& reservation,

@@ -197,6 +197,17 @@ ScoringRunResult ScoringRun(const ScoringRunRoles& roles, MessageBoxes& messages
 std::string ClaimCombinedPdfFile(const CombinedPdfRequest& request, FileReservation& reservation,
                                  int& error);
 
+// Writes the combined PDF of `parts` (the reports put out, in run order) into
+// the file claimed in `file`, and says so as a run does: the status while it
+// is joined, and a message when there are no parts, when it cannot be
+// written (the file is then removed), or when it holds fewer than the
+// `marked` examinees' reports.  A run that is part of a larger one says
+// nothing of the whole: only a failure.  Sets `outcome`'s count and whether
+// it was written.
+void WriteCombinedPdfFile(const CombinedPdfRequest& request, const std::vector<PdfPart>& parts,
+                          std::size_t marked, FileReservation& file, CombinedPdfOutcome& outcome,
+                          RunProgress& progress, MessageBoxes& messages);
+
 // The row's UniqueID: the text after its last ":" (the UniqueID holds no
 // ":", while a name may).
 std::string RowUniqueID(const std::string& rowText);

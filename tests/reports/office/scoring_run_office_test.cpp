@@ -659,13 +659,13 @@ TEST(ZorvScoreReports, TwoRunsIntoOneFolderNeverTakeOneName) {
 // The progress lines of a run without their figures (the overall share
 // and the estimate of the time left, which depend on the run's pace).
 std::vector<std::string> ProgressLines(const std::string& err) {
-    static const std::regex figures(
-        R"((, about [^\]]* left|, less than a minute left|  \d+%\]|^\[\d+%\]))");
+    static const std::regex estimate(R"(, (about [^\]]*|less than a minute) left)");
+    static const std::regex share(R"((  |\[)\d+%\])");
     std::vector<std::string> lines;
     std::istringstream in(err);
     for (std::string line; std::getline(in, line);) {
         if (line.rfind('[', 0) == 0) {
-            lines.push_back(std::regex_replace(line, figures, "]"));
+            lines.push_back(std::regex_replace(std::regex_replace(line, estimate, ""), share, "]"));
         }
     }
     return lines;
